@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "text.h"
@@ -47,6 +48,16 @@ struct ProcessEntry {
     std::int32_t base_priority = 0;
     std::uint32_t thread_count = 0;
 };
+
+// An open directory search of find_file, owned by the caller; empty when none is held.
+struct FileSearch {
+    std::uintptr_t handle = 0;
+    bool held() const { return handle != 0; }
+};
+
+// What write_registry_value stores: an integer as REG_DWORD, a text as REG_SZ, a byte block as
+// REG_BINARY.
+using RegistryValue = std::variant<std::int64_t, GbkText, ByteBlock>;
 
 class Toolkit {
 public:
@@ -95,6 +106,35 @@ public:
     virtual bool write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) = 0;
     virtual GbkText own_executable_name() = 0;
     virtual std::vector<ProcessEntry> list_processes() = 0;
+
+    // Files, folders, registry, processes and shell links of the installer and uninstaller.
+    // Empties a folder tree and removes it; refuses empty paths and drive roots.
+    virtual bool delete_directory(const GbkText& path) = 0;
+    virtual bool delete_file(const GbkText& path) = 0;
+    // A value (path split at its last '\') or else the key of the whole path.
+    virtual bool delete_registry_item(int root, const GbkText& path) = 0;
+    virtual bool write_registry_value(int root, const GbkText& path,
+                                      const RegistryValue& value) = 0;
+    // show_mode 1 to 6, clamped: SW_HIDE, SW_SHOWNORMAL, ... SW_MINIMIZE.
+    virtual bool run_program(const GbkText& command_line, bool wait, int show_mode = 2) = 0;
+    // A system folder by number (folder_desktop ... of install_layout.h), ending with '\'; empty
+    // on failure.
+    virtual GbkText special_folder_path(int number) = 0;
+    // Saves link (+ ".lnk" unless its file name holds a '.'); empty optional texts are not set.
+    virtual bool create_shortcut(const GbkText& link, const GbkText& target,
+                                 const GbkText& description = {}, const GbkText& arguments = {},
+                                 const GbkText& working_folder = {}) = 0;
+    virtual bool create_directory(const GbkText& path) = 0;  // one level, default security
+    virtual bool copy_file(const GbkText& source, const GbkText& target) = 0;  // overwrites
+    // A folder counts too.
+    virtual bool file_exists(const GbkText& path) = 0;
+    // A non-empty pattern starts a new search in `search`, an empty one continues it. The next
+    // matching entry's name; empty at the end, which also closes the search.
+    virtual GbkText find_file(const GbkText& pattern, int mask, bool non_directory,
+                              FileSearch& search) = 0;
+    virtual void close_find(FileSearch& search) = 0;
+    // The system's folder browser; empty when cancelled.
+    virtual GbkText browse_for_folder(const GbkText& title, bool include_files = false) = 0;
 };
 
 }  // namespace mt

@@ -1,6 +1,7 @@
 #include "common/testing/fake_toolkit.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace mt::testing {
@@ -41,6 +42,53 @@ struct WindowState {
     std::vector<std::pair<WindowId, bool>> modal_saved;
 };
 
+struct DiskEntry {
+    GbkText path;  // as first written
+    bool folder = false;
+    std::string bytes;
+    std::uint32_t attributes = 0;
+    bool in_use = false;
+};
+
+struct RegistryKey {
+    std::vector<std::pair<GbkText, RegistryValue>> values;
+};
+
+struct Search {
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    std::size_t next = 0;
+};
+
+// Windows compares paths without case; only ASCII letters outside double-byte characters fold.
+std::string fold(std::string_view text) {
+    std::string folded(text);
+    for (std::size_t i = 0; i < folded.size();) {
+        auto byte = static_cast<unsigned char>(folded[i]);
+        if (byte >= 0x80) {
+            i += 2;
+            continue;
+        }
+        if (byte >= 'a' && byte <= 'z') folded[i] = static_cast<char>(byte - 32);
+        ++i;
+    }
+    return folded;
+}
+
+// "*" and "?" as FindFirstFile reads them; "*.*" matches every name.
+bool glob_match(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*") pattern = "*";
+    if (pattern.empty()) return name.empty();
+    if (pattern[0] == '*') {
+        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+            if (glob_match(pattern.substr(1), name.substr(skip))) return true;
+        }
+        return false;
+    }
+    if (name.empty()) return false;
+    if (pattern[0] != '?' && pattern[0] != name[0]) return false;
+    return glob_match(pattern.substr(1), name.substr(1));
+}
+
 }  // namespace
 
 struct FakeToolkit::State {
@@ -69,6 +117,102 @@ struct FakeToolkit::State {
     std::map<std::string, bool> http_failures;
     int depth = 0;
     std::uintptr_t next_handle = 0x10000;
+    std::map<std::string, DiskEntry> disk;        // by folded full path, no final '\'
+    std::map<std::string, RegistryKey> registry;  // by folded "root\key"
+    std::map<std::uintptr_t, Search> searches;
+    std::uintptr_t next_search = 1;
+
+    void log(std::string line) { tk.system_log.push_back(std::move(line)); }
+
+    // Full path without a final '\' (a drive root is "C:"), doubled separators taken as one.
+    std::string full_path(std::string_view path) const {
+        std::string full;
+        bool absolute = path.size() >= 2 && path[1] == ':';
+        if (!absolute) {
+            full = tk.current_directory.str();
+            if (!path.empty() && path[0] == '\\') full = full.substr(0, 2);
+            full += '\\';
+        }
+        full += path;
+        std::string clean;
+        for (std::size_t i = 0; i < full.size();) {
+            auto byte = static_cast<unsigned char>(full[i]);
+            if (byte >= 0x80) {
+                clean.append(full, i, 2);
+                i += 2;
+                continue;
+            }
+            if (byte != '\\' || clean.empty() || clean.back() != '\\' ||
+                install_rules::last_backslash(clean) != clean.size() - 1) {
+                clean += full[i];
+            }
+            ++i;
+        }
+        while (!clean.empty() && install_rules::last_backslash(clean) == clean.size() - 1) {
+            clean.pop_back();
+        }
+        return clean;
+    }
+    std::string key(std::string_view path) const { return fold(full_path(path)); }
+    static std::string parent(const std::string& key) {
+        std::size_t slash = install_rules::last_backslash(key);
+        return slash == install_rules::npos ? std::string() : key.substr(0, slash);
+    }
+    static std::string name_of(const std::string& path) {
+        std::size_t slash = install_rules::last_backslash(path);
+        return slash == install_rules::npos ? path : path.substr(slash + 1);
+    }
+    DiskEntry* entry(std::string_view path) {
+        auto it = disk.find(key(path));
+        return it == disk.end() ? nullptr : &it->second;
+    }
+    bool folder_exists(const std::string& folder_key) {
+        auto it = disk.find(folder_key);
+        return it != disk.end() && it->second.folder;
+    }
+    std::vector<std::string> children(const std::string& folder_key) {
+        std::vector<std::string> keys;
+        for (const auto& [k, e] : disk) {
+            if (k != folder_key && parent(k) == folder_key) keys.push_back(k);
+        }
+        return keys;
+    }
+    void make_folders(const std::string& full) {
+        std::string k = fold(full);
+        if (k.empty() || disk.count(k)) return;
+        if (std::string up = parent(full); !up.empty()) make_folders(up);
+        disk[k] = DiskEntry{GbkText(full), true, {}, attribute_directory, false};
+    }
+    bool removable(const std::string& k) {
+        auto it = disk.find(k);
+        if (it == disk.end() || it->second.in_use) return false;
+        if (it->second.folder && (k == key(tk.current_directory.view()) || !children(k).empty())) {
+            return false;
+        }
+        return true;
+    }
+    void empty_folder(const std::string& folder_key) {
+        for (const std::string& k : children(folder_key)) {
+            if (name_of(disk[k].path.str()).starts_with('.')) continue;
+            if (disk[k].folder) empty_folder(k);
+            if (removable(k)) disk.erase(k);
+        }
+    }
+
+    std::string registry_key(int root, std::string_view key_path) {
+        static const char* const roots[] = {"HKCR", "HKCC", "HKLM", "HKU", "HKCU"};
+        std::string k = roots[static_cast<int>(registry_root(root))];
+        if (!key_path.empty()) k += "\\" + fold(key_path);
+        return k;
+    }
+    bool key_exists(const std::string& k) {
+        return k.find('\\') == std::string::npos || registry.count(k) > 0;
+    }
+    void make_keys(const std::string& k) {
+        if (key_exists(k)) return;
+        make_keys(parent(k));
+        registry[k];
+    }
 
     WindowState* window(WindowId id) {
         auto it = windows.find(id);
@@ -316,7 +460,9 @@ struct FakeToolkit::State {
     }
 };
 
-FakeToolkit::FakeToolkit() : state_(std::make_unique<State>(*this)) {}
+FakeToolkit::FakeToolkit() : state_(std::make_unique<State>(*this)) {
+    add_folder(current_directory);
+}
 FakeToolkit::~FakeToolkit() = default;
 
 // --- Driving the program ---------------------------------------------------------------------
@@ -458,6 +604,7 @@ bool FakeToolkit::load_window(const WindowDefinition& window, bool modal) {
 void FakeToolkit::destroy_window(WindowId window) {
     if (state_->after_end("destroy_window")) return;
     if (!state_->window(window)) return;
+    state_->log("destroy_window " + std::to_string(window));
     auto& pending = state_->pending_destroy;
     if (std::find(pending.begin(), pending.end(), window) == pending.end()) {
         pending.push_back(window);
@@ -633,10 +780,17 @@ void FakeToolkit::open_url(const GbkText& address) {
 
 bool FakeToolkit::write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) {
     if (state_->after_end("write_file")) return false;
+    state_->log("write_file " + path.str());
     if (path.empty() || file_writes_fail) return false;
+    std::string full = state_->full_path(path.view());
+    if (!state_->folder_exists(fold(State::parent(full)))) return false;
+    DiskEntry* existing = state_->entry(full);
+    if (existing && (existing->folder || existing->in_use)) return false;
     std::string bytes;
     for (std::string_view block : blocks) bytes += block;
-    files[path.str()] = std::move(bytes);
+    files[path.str()] = bytes;
+    state_->disk[fold(full)] = {GbkText(existing ? existing->path.str() : full), false,
+                                std::move(bytes), attribute_archive, false};
     return true;
 }
 
@@ -648,6 +802,243 @@ GbkText FakeToolkit::own_executable_name() {
 std::vector<ProcessEntry> FakeToolkit::list_processes() {
     if (state_->after_end("list_processes")) return {};
     return processes;
+}
+
+// --- In-memory disk and registry ------------------------------------------------------------
+
+void FakeToolkit::add_folder(const GbkText& path) {
+    state_->make_folders(state_->full_path(path.view()));
+}
+
+void FakeToolkit::add_file(const GbkText& path, std::string bytes, std::uint32_t attributes) {
+    std::string full = state_->full_path(path.view());
+    state_->make_folders(State::parent(full));
+    state_->disk[fold(full)] = {GbkText(full), false, std::move(bytes), attributes, false};
+}
+
+void FakeToolkit::set_in_use(const GbkText& path, bool in_use) {
+    if (DiskEntry* e = state_->entry(path.view())) e->in_use = in_use;
+}
+
+bool FakeToolkit::disk_has(const GbkText& path) { return state_->entry(path.view()) != nullptr; }
+
+bool FakeToolkit::is_folder(const GbkText& path) {
+    DiskEntry* e = state_->entry(path.view());
+    return e && e->folder;
+}
+
+std::optional<std::string> FakeToolkit::file_bytes(const GbkText& path) {
+    DiskEntry* e = state_->entry(path.view());
+    if (!e || e->folder) return std::nullopt;
+    return e->bytes;
+}
+
+std::vector<GbkText> FakeToolkit::disk_paths() {
+    std::vector<GbkText> paths;
+    for (const auto& [k, e] : state_->disk) paths.push_back(e.path);
+    return paths;
+}
+
+void FakeToolkit::add_registry_key(int root, const GbkText& key) {
+    state_->make_keys(state_->registry_key(root, key.view()));
+}
+
+bool FakeToolkit::registry_key_exists(int root, const GbkText& key) {
+    return state_->registry.count(state_->registry_key(root, key.view())) > 0;
+}
+
+std::optional<RegistryValue> FakeToolkit::registry_value(int root, const GbkText& key,
+                                                         const GbkText& name) {
+    auto it = state_->registry.find(state_->registry_key(root, key.view()));
+    if (it == state_->registry.end()) return std::nullopt;
+    for (const auto& [n, v] : it->second.values) {
+        if (fold(n.view()) == fold(name.view())) return v;
+    }
+    return std::nullopt;
+}
+
+// --- File, registry, process and shell operations -------------------------------------------
+
+bool FakeToolkit::delete_directory(const GbkText& path) {
+    if (state_->after_end("delete_directory")) return false;
+    state_->log("delete_directory " + path.str());
+    if (install_rules::refused_for_deletion(path.view())) return false;
+    std::string k = state_->key(install_rules::skip_blanks(path.view()));
+    // A path that still names a drive root (two backslashes, "\\" alone) is refused too.
+    if (!state_->folder_exists(k) || State::parent(k).empty()) return false;
+    state_->empty_folder(k);
+    if (!state_->removable(k)) return false;
+    state_->disk.erase(k);
+    return true;
+}
+
+bool FakeToolkit::delete_file(const GbkText& path) {
+    if (state_->after_end("delete_file")) return false;
+    state_->log("delete_file " + path.str());
+    std::string k = state_->key(path.view());
+    auto it = state_->disk.find(k);
+    if (it == state_->disk.end() || it->second.folder || it->second.in_use) return false;
+    state_->disk.erase(it);
+    return true;
+}
+
+bool FakeToolkit::delete_registry_item(int root, const GbkText& path) {
+    if (state_->after_end("delete_registry_item")) return false;
+    state_->log("delete_registry_item " + std::to_string(root) + " " + path.str());
+    std::size_t slash = install_rules::last_backslash(path.view());
+    std::string key_path = slash == install_rules::npos ? "" : path.str().substr(0, slash);
+    std::string name = slash == install_rules::npos ? path.str() : path.str().substr(slash + 1);
+    std::string k = state_->registry_key(root, key_path);
+    if (auto it = state_->registry.find(k); it != state_->registry.end()) {
+        auto& values = it->second.values;
+        for (auto v = values.begin(); v != values.end(); ++v) {
+            if (fold(v->first.view()) == fold(name)) {
+                values.erase(v);
+                return true;
+            }
+        }
+    }
+    std::string whole = state_->registry_key(root, path.view());
+    if (whole.find('\\') == std::string::npos || !state_->registry.count(whole)) return false;
+    for (const auto& [other, key] : state_->registry) {
+        if (State::parent(other) == whole) return false;  // a key with sub-keys stays
+    }
+    state_->registry.erase(whole);
+    return true;
+}
+
+bool FakeToolkit::write_registry_value(int root, const GbkText& path, const RegistryValue& value) {
+    if (state_->after_end("write_registry_value")) return false;
+    state_->log("write_registry_value " + std::to_string(root) + " " + path.str());
+    registry_writes.push_back({root, path, value});
+    std::size_t slash = install_rules::last_backslash(path.view());
+    std::string key_path = slash == install_rules::npos ? "" : path.str().substr(0, slash);
+    GbkText name(slash == install_rules::npos ? path.view() : path.view().substr(slash + 1));
+    std::string k = state_->registry_key(root, key_path);
+    state_->make_keys(k);
+    auto& values = state_->registry[k].values;
+    for (auto& [n, v] : values) {
+        if (fold(n.view()) == fold(name.view())) {
+            v = value;
+            return true;
+        }
+    }
+    values.emplace_back(name, value);
+    return true;
+}
+
+bool FakeToolkit::run_program(const GbkText& command_line, bool wait, int show_mode) {
+    if (state_->after_end("run_program")) return false;
+    state_->log("run_program " + command_line.str());
+    programs_run.push_back({command_line, wait, install_rules::clamp_show_mode(show_mode)});
+    return !run_program_fails;
+}
+
+GbkText FakeToolkit::special_folder_path(int number) {
+    if (state_->after_end("special_folder_path")) return {};
+    auto it = special_folders.find(number);
+    return it == special_folders.end() ? GbkText() : it->second;
+}
+
+bool FakeToolkit::create_shortcut(const GbkText& link, const GbkText& target,
+                                  const GbkText& description, const GbkText& arguments,
+                                  const GbkText& working_folder) {
+    if (state_->after_end("create_shortcut")) return false;
+    GbkText file(install_rules::shortcut_file_path(link.view()));
+    state_->log("create_shortcut " + file.str());
+    std::string full = state_->full_path(file.view());
+    if (!state_->folder_exists(fold(State::parent(full)))) return false;
+    DiskEntry* existing = state_->entry(full);
+    if (existing && (existing->folder || existing->in_use)) return false;
+    state_->disk[fold(full)] = {GbkText(full), false, "shell link to " + target.str(),
+                                attribute_archive, false};
+    shortcuts.push_back({file, target, description, arguments, working_folder});
+    return true;
+}
+
+bool FakeToolkit::create_directory(const GbkText& path) {
+    if (state_->after_end("create_directory")) return false;
+    state_->log("create_directory " + path.str());
+    if (path.empty()) return false;
+    std::string full = state_->full_path(path.view());
+    std::string k = fold(full);
+    if (state_->disk.count(k) || !state_->folder_exists(State::parent(k))) return false;
+    state_->disk[k] = {GbkText(full), true, {}, attribute_directory, false};
+    return true;
+}
+
+bool FakeToolkit::copy_file(const GbkText& source, const GbkText& target) {
+    if (state_->after_end("copy_file")) return false;
+    state_->log("copy_file " + source.str() + " " + target.str());
+    DiskEntry* from = state_->entry(source.view());
+    if (!from || from->folder) return false;
+    std::string full = state_->full_path(target.view());
+    if (!state_->folder_exists(fold(State::parent(full)))) return false;
+    DiskEntry* to = state_->entry(full);
+    if (to && (to->folder || to->in_use)) return false;
+    DiskEntry copy{GbkText(to ? to->path.str() : full), false, from->bytes, from->attributes,
+                   false};
+    state_->disk[fold(full)] = std::move(copy);
+    return true;
+}
+
+bool FakeToolkit::file_exists(const GbkText& path) {
+    if (state_->after_end("file_exists")) return false;
+    return !path.empty() && state_->entry(path.view()) != nullptr;
+}
+
+GbkText FakeToolkit::find_file(const GbkText& pattern, int mask, bool non_directory,
+                               FileSearch& search) {
+    if (state_->after_end("find_file")) return {};
+    if (!pattern.empty()) {
+        close_find(search);
+        std::string full = state_->full_path(pattern.view());
+        std::string folder = State::parent(full);
+        std::string name_pattern = fold(State::name_of(full));
+        std::string folder_key = fold(folder);
+        if (!state_->folder_exists(folder_key)) return {};
+        Search listing;
+        if (State::parent(folder_key).size() > 0) {
+            for (const char* dots : {".", ".."}) {
+                if (glob_match(name_pattern, dots)) {
+                    listing.entries.emplace_back(dots, attribute_directory);
+                }
+            }
+        }
+        for (const std::string& k : state_->children(folder_key)) {
+            const DiskEntry& e = state_->disk[k];
+            std::string name = State::name_of(e.path.str());
+            if (glob_match(name_pattern, fold(name))) {
+                listing.entries.emplace_back(name, e.attributes);
+            }
+        }
+        if (listing.entries.empty()) return {};
+        search.handle = state_->next_search++;
+        state_->searches[search.handle] = std::move(listing);
+    } else if (!search.held()) {
+        return {};
+    }
+    Search& s = state_->searches[search.handle];
+    while (s.next < s.entries.size()) {
+        const auto& [name, attributes] = s.entries[s.next++];
+        if (install_rules::find_file_matches(attributes, mask, non_directory)) return GbkText(name);
+    }
+    close_find(search);
+    return {};
+}
+
+void FakeToolkit::close_find(FileSearch& search) {
+    if (search.held()) state_->searches.erase(search.handle);
+    search.handle = 0;
+}
+
+GbkText FakeToolkit::browse_for_folder(const GbkText& title, bool include_files) {
+    if (state_->after_end("browse_for_folder")) return {};
+    browse_calls.emplace_back(title, include_files);
+    if (browse_answers.empty()) return {};
+    GbkText answer = browse_answers.front();
+    browse_answers.pop_front();
+    return answer;
 }
 
 }  // namespace mt::testing

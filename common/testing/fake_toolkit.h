@@ -12,9 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "common/install_layout.h"
 #include "common/toolkit.h"
 
 namespace mt::testing {
+
+struct RecordedProgram {
+    GbkText command_line;
+    bool wait = false;
+    int show_mode = 2;
+};
+
+struct RecordedShortcut {
+    GbkText file;  // the link file's path
+    GbkText target;
+    GbkText description;
+    GbkText arguments;
+    GbkText working_folder;
+};
+
+struct RecordedRegistryWrite {
+    int root = 0;
+    GbkText path;
+    RegistryValue value;
+};
 
 struct RecordedMessage {
     GbkText text;
@@ -99,6 +120,28 @@ public:
     std::map<std::string, std::string, std::less<>> resources;
     bool file_writes_fail = false;
 
+    // --- In-memory disk and registry ---------------------------------------------------------
+    // Paths compare without case (ASCII letters outside double-byte characters) as on Windows;
+    // a relative path lies in current_directory. Every folder but a drive root lists "." and
+    // ".." first, then its entries in name order. The disk starts with "C:\" and the current
+    // directory; the current directory itself cannot be removed, nor an entry in use.
+    GbkText current_directory = "C:\\work";
+    void add_folder(const GbkText& path);  // with its parents
+    void add_file(const GbkText& path, std::string bytes,
+                  std::uint32_t attributes = attribute_archive);  // with its folders
+    void set_in_use(const GbkText& path, bool in_use = true);
+    bool disk_has(const GbkText& path);
+    bool is_folder(const GbkText& path);
+    std::optional<std::string> file_bytes(const GbkText& path);
+    std::vector<GbkText> disk_paths();  // every entry's full path, in name order
+    // special_folder_path answers; other numbers give an empty text.
+    std::map<int, GbkText> special_folders = {{folder_desktop, "C:\\users\\root\\Desktop\\"}};
+    void add_registry_key(int root, const GbkText& key);  // with its parents
+    bool registry_key_exists(int root, const GbkText& key);
+    std::optional<RegistryValue> registry_value(int root, const GbkText& key, const GbkText& name);
+    bool run_program_fails = false;
+    std::deque<GbkText> browse_answers;  // one per browse_for_folder; empty when used up
+
     // --- What the program did --------------------------------------------------------------
     std::vector<GbkText> http_requests;   // every address, in order
     int network_tests = 0;
@@ -110,6 +153,13 @@ public:
     std::vector<RecordedWrite> writes;
     std::vector<std::pair<WindowId, std::string>> focus_calls;
     std::vector<RecordedMove> moves;
+    // The file, registry, process and shell calls, and destroy_window requests, in order, as
+    // "call argument...", e.g. "delete_file C:\x.lnk", "delete_registry_item 4 SOFTWARE\x".
+    std::vector<std::string> system_log;
+    std::vector<RecordedProgram> programs_run;
+    std::vector<RecordedShortcut> shortcuts;
+    std::vector<RecordedRegistryWrite> registry_writes;
+    std::vector<std::pair<GbkText, bool>> browse_calls;  // title, include files
     bool ended = false;
     int exit_code = -1;
     // Toolkit calls made after the program ended (no-ops), by name; window_exists is not counted.
@@ -160,6 +210,21 @@ public:
     bool write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) override;
     GbkText own_executable_name() override;
     std::vector<ProcessEntry> list_processes() override;
+    bool delete_directory(const GbkText& path) override;
+    bool delete_file(const GbkText& path) override;
+    bool delete_registry_item(int root, const GbkText& path) override;
+    bool write_registry_value(int root, const GbkText& path, const RegistryValue& value) override;
+    bool run_program(const GbkText& command_line, bool wait, int show_mode = 2) override;
+    GbkText special_folder_path(int number) override;
+    bool create_shortcut(const GbkText& link, const GbkText& target,
+                         const GbkText& description = {}, const GbkText& arguments = {},
+                         const GbkText& working_folder = {}) override;
+    bool create_directory(const GbkText& path) override;
+    bool copy_file(const GbkText& source, const GbkText& target) override;
+    bool file_exists(const GbkText& path) override;
+    GbkText find_file(const GbkText& pattern, int mask, bool non_directory, FileSearch& search) override;
+    void close_find(FileSearch& search) override;
+    GbkText browse_for_folder(const GbkText& title, bool include_files = false) override;
 
 private:
     struct State;

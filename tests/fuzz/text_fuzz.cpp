@@ -13,6 +13,7 @@
 
 #include "common/random.h"
 #include "common/text.h"
+#include "reader/article_text.h"
 
 namespace {
 
@@ -170,6 +171,32 @@ void check_random(std::int64_t a, std::int64_t b, unsigned char seed) {
     CHECK((lo == hi) == (generator.state == before));
 }
 
+// The reader's article text: the title is what stands before the first mark, and rendering
+// only grows by the four bytes that each mark gains.
+void check_article(const GbkText& text, const GbkText& title, const GbkText& start_marker,
+                   const GbkText& end_marker) {
+    std::int64_t mark = mt::find_text(text, "<be>");
+    GbkText extracted = mt::reader::extract_article_title(text, "", "<be>");
+    CHECK(extracted == (mark > 1 ? mt::text_left(text, mark - 1) : GbkText()));
+
+    std::int64_t marks = count_matches(text, "<be>", 1);
+    std::int64_t len = mt::text_length(text);
+    GbkText rendered = mt::reader::render_article_text(text, title);
+    CHECK(mt::text_length(rendered) <= len + 4 * marks);
+    CHECK(mt::text_length(mt::reader::render_article_text(text, "\r\n\r\n")) <= len + 4 * marks);
+    if (mark == -1) {
+        CHECK(mt::reader::render_article_text(text, "") == mt::replace_text(text, "\r\n\r\n", ""));
+    }
+
+    GbkText between = mt::reader::extract_article_title(text, start_marker, end_marker);
+    if (!between.empty()) {
+        std::int64_t p = mt::find_text(text, start_marker) + mt::text_length(start_marker);
+        CHECK(between.view() ==
+              text.view().substr(static_cast<std::size_t>(p - 1), between.size()));
+        CHECK(mt::find_text(text, end_marker) == p + mt::text_length(between));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -200,5 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_numbers(text);
     check_numbers(sought);
     check_random(start, count, static_cast<unsigned char>(flags));
+    check_article(text, sought, replacement, delimiter);
     return 0;
 }

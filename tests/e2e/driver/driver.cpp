@@ -109,26 +109,20 @@ std::string caption_of(HWND h) {
     return buf;
 }
 
+BOOL CALLBACK collect_window(HWND h, LPARAM p) {
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+    return TRUE;
+}
+
 std::vector<HWND> top_windows() {
     std::vector<HWND> out;
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&out));
+    EnumWindows(collect_window, reinterpret_cast<LPARAM>(&out));
     return out;
 }
 
 std::vector<HWND> child_windows(HWND parent) {
     std::vector<HWND> out;
-    EnumChildWindows(
-        parent,
-        [](HWND h, LPARAM p) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&out));
+    EnumChildWindows(parent, collect_window, reinterpret_cast<LPARAM>(&out));
     return out;
 }
 

@@ -1,0 +1,123 @@
+// The window toolkit on Win32: windows and controls built from their definitions, the message
+// loop, the event model, properties, tray icon and menus. A program's WinMain is
+//     mt::win32::Win32Toolkit toolkit;
+//     App app{toolkit};
+//     return toolkit.run(kMainWindow, &app);
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/toolkit.h"
+#include "common/window_definition.h"
+
+namespace mt::win32 {
+
+struct WindowState;
+struct Control;
+struct Picture;
+enum class Notification : int;
+
+class Win32Toolkit : public mt::Toolkit {
+public:
+    Win32Toolkit();
+    ~Win32Toolkit() override;
+    Win32Toolkit(const Win32Toolkit&) = delete;
+    Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+    // Initialises OLE and the common controls, makes the program's folder the current directory,
+    // loads the start window and runs the message loop until the last window is gone.
+    int run(const WindowDefinition& start_window, void* context);
+
+    bool load_window(const WindowDefinition& window, bool modal) override;
+    void destroy_window(WindowId window) override;
+    bool window_exists(WindowId window) override;
+    int show_message(const GbkText& text, int buttons, const GbkText& title) override;
+    void end_program(int code) override;
+    void process_events() override;
+
+    std::int64_t read_number(WindowId window, std::string_view control, Property property,
+                             int member = whole_value) override;
+    GbkText read_text(WindowId window, std::string_view control, Property property) override;
+    void write_number(WindowId window, std::string_view control, Property property,
+                      std::int64_t value, int member = whole_value) override;
+    void write_text(WindowId window, std::string_view control, Property property,
+                    const GbkText& value) override;
+
+    int cursor_x() override;
+    int cursor_y() override;
+    std::uintptr_t window_handle_of(WindowId window, std::string_view control) override;
+    void set_focus(WindowId window, std::string_view control) override;
+    void move_window(WindowId window, std::string_view control, std::optional<int> left,
+                     std::optional<int> top, std::optional<int> width,
+                     std::optional<int> height) override;
+
+    bool set_tray_icon(WindowId window, std::string_view ico_bytes, const GbkText& tip) override;
+    void popup_tray_menu(WindowId window, std::string_view item) override;
+
+    std::string_view program_resource(std::string_view name) override;
+    std::uint32_t tick_count() override;
+
+    ByteBlock http_get_bytes(const GbkText& address) override;
+    bool is_network_up() override;
+    void open_url(const GbkText& address) override;
+    bool write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) override;
+    GbkText own_executable_name() override;
+    std::vector<ProcessEntry> list_processes() override;
+    bool delete_directory(const GbkText& path) override;
+    bool delete_file(const GbkText& path) override;
+    bool delete_registry_item(int root, const GbkText& path) override;
+    bool write_registry_value(int root, const GbkText& path, const RegistryValue& value) override;
+    bool run_program(const GbkText& command_line, bool wait, int show_mode = 2) override;
+    GbkText special_folder_path(int number) override;
+    bool create_shortcut(const GbkText& link, const GbkText& target,
+                         const GbkText& description = {}, const GbkText& arguments = {},
+                         const GbkText& working_folder = {}) override;
+    bool create_directory(const GbkText& path) override;
+    bool copy_file(const GbkText& source, const GbkText& target) override;
+    bool file_exists(const GbkText& path) override;
+    GbkText find_file(const GbkText& pattern, int mask, bool non_directory,
+                      FileSearch& search) override;
+    void close_find(FileSearch& search) override;
+    GbkText browse_for_folder(const GbkText& title, bool include_files = false) override;
+
+    // Inner working, used by the window procedures of window.cpp and controls.cpp.
+    // Turns a notification of a control (nullptr: the window itself) into its event and calls
+    // the bound handler.
+    EventResult notify(WindowState& window, Control* control, Notification notification, int x = 0,
+                       int y = 0, int keys = 0, int tray_kind = 0);
+    void notify_menu_item(WindowState& window, std::size_t item);
+    HINSTANCE instance() const { return instance_; }
+    const Picture* picture(const char* name);
+    HFONT font(const FontSpec& spec);
+    void window_destroyed(WindowState& window);
+    UINT taskbar_created_message() const { return taskbar_created_message_; }
+
+private:
+    WindowState* find(WindowId window);
+    Control* find(WindowId window, std::string_view control);
+    void register_classes();
+    bool filter_message(MSG& message);
+    void pump_until_gone(WindowId window);
+    void reap();
+    void remove_tray_icon(WindowState& window);
+
+    void* context_ = nullptr;
+    HINSTANCE instance_ = nullptr;
+    bool ole_ready_ = false;
+    int dispatch_depth_ = 0;
+    UINT taskbar_created_message_ = 0;
+    std::unordered_map<WindowId, std::unique_ptr<WindowState>> windows_;
+    // Destroyed windows whose state a running handler may still hold; freed at the top level.
+    std::vector<std::unique_ptr<WindowState>> graveyard_;
+    std::unordered_map<std::string, HFONT> fonts_;
+    std::unordered_map<std::string, std::unique_ptr<Picture>> pictures_;
+};
+
+}  // namespace mt::win32

@@ -1,0 +1,153 @@
+// What the toolkit keeps of each open window and control, and the routines the toolkit's source
+// files share.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/text.h"
+#include "common/win32/system_services.h"
+#include "common/win32/win32_toolkit.h"
+#include "common/window_definition.h"
+
+namespace mt::win32 {
+
+// A decoded picture: a top-down 32-bit DIB section, premultiplied when it has alpha.
+struct Picture {
+    HBITMAP bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    bool has_alpha = false;
+};
+
+struct Control {
+    WindowState* window = nullptr;
+    const ControlDefinition* def = nullptr;
+    std::size_t index = 0;
+    HWND hwnd = nullptr;  // none for timers
+    FontSpec font{};
+    HFONT font_handle = nullptr;
+    Colour text_colour = no_colour;
+    Colour back_colour = no_colour;
+    HBRUSH back_brush = nullptr;  // of the colour behind, for WM_CTLCOLOR*
+    COLORREF brush_colour = 0;
+    bool visible = true;  // the property; a page control shows only on its page
+    int interval = 0;
+    bool hover = false;
+    // Controls on a tab page
+    Control* tab = nullptr;
+    int page = -1;
+    // Tab controls
+    int current_tab = 0;
+    std::vector<Control*> page_controls;
+    // Browser boxes
+    BrowserHost* browser = nullptr;
+    GbkText address;
+
+    std::string_view name() const { return def->name; }
+    ~Control() {
+        if (back_brush) DeleteObject(back_brush);
+    }
+};
+
+struct WindowState {
+    Win32Toolkit* toolkit = nullptr;
+    WindowDefinition def;
+    HWND hwnd = nullptr;
+    std::vector<std::unique_ptr<Control>> controls;  // in definition order
+    std::unordered_map<std::string_view, Control*> by_name;
+    HMENU menu_bar = nullptr;
+    // The client area's ground (colour and background picture), rendered once per size.
+    HBITMAP ground = nullptr;
+    SIZE ground_size{};
+    bool destroy_requested = false;
+    bool dead = false;
+    HWND last_focus = nullptr;
+    // Modal windows: the other windows they disabled, with their former enabled state.
+    std::vector<std::pair<WindowId, bool>> disabled_others;
+    // Notification-area icon
+    bool tray_added = false;
+    HICON tray_icon = nullptr;
+    GbkText tray_tip;
+
+    ~WindowState() {
+        if (ground) DeleteObject(ground);
+    }
+};
+
+inline constexpr const char* window_class_name = "MtWindow";
+// Labels, transparent labels, picture boxes and browser boxes: drawn by the toolkit itself.
+inline constexpr const char* surface_class_name = "MtSurface";
+
+// The kind table: window class and styles of each control kind.
+struct KindTraits {
+    ControlKind kind;
+    const char* window_class;  // nullptr: the kind has no window of its own
+    DWORD style;
+    DWORD ex_style;
+};
+const KindTraits& traits_of(ControlKind kind);
+
+// What a window procedure saw; event_for names the event it means for a kind of control.
+enum class Notification : int {
+    Created,
+    ButtonDown,
+    ButtonUp,
+    MouseMove,
+    ButtonClicked,
+    TimerFired,
+    TrayMessage,
+    TabSelected,
+    MenuCommand,
+};
+std::optional<EventKind> event_for(Notification notification, ControlKind kind);
+
+// controls.cpp
+bool create_control(WindowState& window, Control& control);
+LRESULT CALLBACK surface_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Colours of an edit box, label or check box: WM_CTLCOLOR* answer, 0 for the default.
+LRESULT control_colours(Control& control, HDC dc);
+void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item);
+void apply_font(Control& control);
+Control* control_of(HWND hwnd);  // nullptr unless a toolkit control
+GbkText window_text(HWND hwnd);
+bool should_show(const Control& control);
+// Shows or hides the control (and a tab's page controls) after its visible flag or page changed.
+void refresh_shown(Control& control);
+
+// window.cpp
+WindowState* window_state_of(HWND hwnd);  // nullptr unless a toolkit window
+HMENU build_popup_menu(const WindowDefinition& def, std::size_t item);
+COLORREF ground_colour(const WindowState& window);
+// Paints what lies behind `area` of the control (in the control's client coordinates) into dc.
+void paint_behind(Control& control, HDC dc, const RECT& area);
+void render_ground(WindowState& window);
+
+// tab_control.cpp
+void layout_page_control(Control& control);
+void show_page(Control& tab, int page);
+void tab_selection_changed(Control& tab);
+COLORREF page_ground(const Control& tab);
+bool tab_subclass_message(Control& tab, UINT message, WPARAM wparam, LPARAM lparam,
+                          LRESULT& result);
+// The page's area in the tab's parent's client coordinates.
+RECT page_area(const Control& tab);
+
+// pictures.cpp
+std::unique_ptr<Picture> decode_picture(std::string_view bytes);
+void free_picture(Picture& picture);
+// Draws the picture stretched to `place`, blending its alpha over what dc already holds.
+void draw_picture(HDC dc, const Picture& picture, const RECT& place);
+void draw_picture_tiled(HDC dc, const Picture& picture, const RECT& area);
+
+// Mouse coordinates of a mouse message.
+inline int mouse_x(LPARAM lparam) { return static_cast<short>(LOWORD(lparam)); }
+inline int mouse_y(LPARAM lparam) { return static_cast<short>(HIWORD(lparam)); }
+
+}  // namespace mt::win32

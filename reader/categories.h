@@ -1,0 +1,31 @@
+// The ten essay categories, one row per tab in tab order: everything that differs between tabs.
+#pragma once
+
+#include <array>
+
+namespace mt::reader {
+
+struct Category {
+    const char* url_word;  // the category's word in server paths
+    const char* tab_caption;
+    const char* article_box;  // the EditBox on the tab's page
+    int pick_used;            // which draw of the last picking run the address takes (0 or 1)
+    bool seeds;               // whether a picking run seeds the generator from the clock first
+};
+
+inline constexpr int category_count = 10;
+
+inline constexpr std::array<Category, category_count> category_table{{
+    {"qgmw", "情感美文", "编辑框2", 0, true},
+    {"aqmw", "爱情美文", "编辑框3", 1, true},
+    {"sgmw", "伤感美文", "编辑框19", 1, true},
+    {"lzmw", "励志美文", "编辑框23", 1, false},
+    {"jdrz", "经典日志", "编辑框16", 1, false},
+    {"qggs", "情感故事", "编辑框30", 1, true},
+    {"yqmw", "友情美文", "编辑框31", 1, true},
+    {"sqsw", "抒情散文", "编辑框35", 1, true},
+    {"xqsb", "心情随笔", "编辑框44", 1, true},
+    {"shsb", "生活随笔", "编辑框39", 1, true},
+}};
+
+}  // namespace mt::reader

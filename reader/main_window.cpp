@@ -1,0 +1,216 @@
+#include "reader/main_window.h"
+
+#include "reader/handlers.h"
+#include "reader/reader_app.h"
+
+namespace mt::reader {
+namespace {
+
+constexpr FontSpec yahei(int height, int charset = 1) {
+    return FontSpec{.face = "微软雅黑", .height = height, .charset = charset};
+}
+
+ControlDefinition article_box(int tab) {
+    return ControlDefinition{
+        .kind = ControlKind::EditBox,
+        .name = category_table[tab].article_box,
+        .width = 794,
+        .height = 428,
+        .tab_stop = true,
+        .font = yahei(-16),
+        .text_colour = white,
+        .back_colour = theme_blue,
+        .multi_line = true,
+        .read_only = true,
+        .vertical_scroll = true,
+        .border = false,
+        .hide_selection = true,
+        .parent = "高级选择夹1",
+        .page = tab,
+        .events = {{EventKind::LeftButtonPressed, handler<&on_article_box_pressed>}},
+    };
+}
+
+ControlDefinition picture_button(const char* name, int left, int top, int width, int height,
+                                 const char* picture, const char* other_states, Cursor cursor,
+                                 HandlerFn clicked) {
+    return ControlDefinition{
+        .kind = ControlKind::PictureButton,
+        .name = name,
+        .left = left,
+        .top = top,
+        .width = width,
+        .height = height,
+        .cursor = cursor,
+        .picture = picture,
+        .picture_hover = other_states,
+        .picture_pressed = other_states,
+        .picture_disabled = other_states,
+        .events = {{EventKind::Clicked, clicked}},
+    };
+}
+
+WindowDefinition make_main_window() {
+    WindowDefinition w{
+        .id = main_window_id,
+        .caption = "墨桐轩美文",
+        .width = 800,
+        .height = 545,
+        .esc_closes = true,
+        .drag_anywhere = true,
+        .taskbar = true,
+        .background = white,
+        .background_picture = "READER_BACKGROUND",
+        .picture_rule = PictureRule::Stretch,
+        .menu =
+            {
+                {.name = "托盘菜单", .caption = "托盘菜单", .level = 0, .hidden = true},
+                {.name = "墨桐轩官网",
+                 .caption = "墨桐轩官网",
+                 .level = 1,
+                 .selected = handler<&on_menu_site_home>},
+                {.name = "在线投稿说明",
+                 .caption = "在线投稿说明",
+                 .level = 1,
+                 .selected = handler<&on_menu_submission_help>},
+                {.name = "关注墨桐轩", .caption = "关注墨桐轩", .level = 1},
+                {.name = "新浪微博",
+                 .caption = "新浪微博",
+                 .level = 2,
+                 .selected = handler<&on_menu_microblog>},
+                {.name = "QQ空间",
+                 .caption = "QQ空间",
+                 .level = 2,
+                 .selected = handler<&on_menu_qq_space>},
+                {.name = "墨桐轩QQ群",
+                 .caption = "墨桐轩QQ群",
+                 .level = 2,
+                 .selected = handler<&on_menu_qq_group>},
+                {.name = "关于墨桐轩美文",
+                 .caption = "关于墨桐轩美文",
+                 .level = 1,
+                 .selected = handler<&on_menu_about_product>},
+                {.name = "关于墨桐轩",
+                 .caption = "关于墨桐轩",
+                 .level = 1,
+                 .selected = handler<&on_menu_about_maker>},
+                {.name = "退出", .caption = "退出", .level = 1, .selected = handler<&on_menu_exit>},
+            },
+        .events =
+            {
+                {EventKind::Created, handler<&on_main_window_created>},
+                {EventKind::TrayIconEvent, handler<&on_tray_event>},
+                {EventKind::MouseMoved, handler<&on_main_window_mouse_moved>},
+            },
+    };
+
+    auto& c = w.controls;
+    c.push_back(picture_button("最小化", 740, 0, 25, 25, "READER_MINIMIZE", "READER_MINIMIZE_HOVER",
+                               Cursor::Arrow, handler<&on_minimize_clicked>));
+    c.push_back(picture_button("关闭", 765, 0, 25, 25, "READER_CLOSE", "READER_CLOSE_HOVER",
+                               Cursor::Arrow, handler<&on_close_clicked>));
+    c.push_back({
+        .kind = ControlKind::TransparentLabel,
+        .name = "透明标签12",
+        .left = 530,
+        .top = 3,
+        .width = 86,
+        .height = 25,
+        .cursor = Cursor::Hand,
+        .font = yahei(-12, gb2312_charset),
+        .text_colour = white,
+        .align = Align::Left,
+        .vertical_centre = true,
+        .events = {{EventKind::LeftButtonPressed, handler<&on_ad_link_pressed>},
+                   {EventKind::MouseMoved, handler<&on_ad_link_hovered>}},
+    });
+    c.push_back({
+        .kind = ControlKind::TransparentLabel,
+        .name = "透明标签7",
+        .left = 0,
+        .top = 28,
+        .width = 800,
+        .height = 56,
+        .font = yahei(-29),
+        .text_colour = white,
+        .align = Align::Centre,
+        .vertical_centre = true,
+        .events = {{EventKind::LeftButtonPressed, handler<&on_header_pressed>},
+                   {EventKind::MouseMoved, handler<&on_header_mouse_moved>},
+                   {EventKind::LeftButtonReleased, handler<&on_header_released>}},
+    });
+    ControlDefinition tabs{
+        .kind = ControlKind::TabControl,
+        .name = "高级选择夹1",
+        .left = 3,
+        .top = 80,
+        .width = 794,
+        .height = 460,
+        .font = FontSpec{.face = nullptr, .height = -14, .charset = gb2312_charset},
+        .palette = {theme_blue, white, black, rgb(236, 236, 236)},
+        .events = {{EventKind::TabChanged, handler<&on_tab_changed>}},
+    };
+    for (const auto& category : category_table) tabs.tabs.push_back(category.tab_caption);
+    c.push_back(std::move(tabs));
+    for (int t = 0; t < category_count; ++t) c.push_back(article_box(t));
+    // After the tab control, so that it is drawn above it.
+    c.push_back(picture_button("按钮2", 705, 513, 75, 27, "READER_NEXT", "READER_NEXT_HOVER",
+                               Cursor::Hand, handler<&on_next_article_clicked>));
+
+    // Off-window controls: the network watch and the browser box of the statistics page.
+    c.push_back({
+        .kind = ControlKind::Timer,
+        .name = "时钟1",
+        .left = 928,
+        .top = 600,
+        .interval = 0,
+        .events = {{EventKind::TimerTick, handler<&on_network_watch_tick>}},
+    });
+    c.push_back({
+        .kind = ControlKind::HtmlBrowserBox,
+        .name = "超文本浏览框1",
+        .left = 1232,
+        .top = 600,
+        .width = 72,
+        .height = 40,
+    });
+    return w;
+}
+
+WindowDefinition make_offline_notice() {
+    return WindowDefinition{
+        .id = offline_notice_id,
+        .caption = "墨桐轩温馨提示",
+        .width = 380,
+        .height = 114,
+        .esc_closes = true,
+        .drag_anywhere = false,
+        .background_picture = "READER_OFFLINE_NOTICE",
+        .picture_rule = PictureRule::Natural,
+        .controls = {{
+            .kind = ControlKind::Button,
+            .name = "按钮1",
+            .left = 280,
+            .top = 80,
+            .width = 72,
+            .height = 24,
+            .tab_stop = true,
+            .picture = "READER_OK_BUTTON",
+            .events = {{EventKind::Clicked, handler<&on_offline_quit_clicked>}},
+        }},
+    };
+}
+
+}  // namespace
+
+const WindowDefinition& reader_main_window() {
+    static const WindowDefinition window = make_main_window();
+    return window;
+}
+
+const WindowDefinition& offline_notice_window() {
+    static const WindowDefinition window = make_offline_notice();
+    return window;
+}
+
+}  // namespace mt::reader

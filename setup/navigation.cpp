@@ -1,0 +1,85 @@
+#include "common/install_layout.h"
+#include "settings.h"
+#include "setup/setup_app.h"
+
+namespace mt::setup {
+namespace {
+
+// The target is loaded before the current page goes, so the program never runs out of windows.
+void change_page(Toolkit& tk, const WindowDefinition& target, WindowId current) {
+    tk.load_window(target, false);
+    tk.destroy_window(current);
+}
+
+}  // namespace
+
+void on_welcome_created(SetupApp&, const Event&) {}
+
+void on_welcome_next_pressed(SetupApp& app, const Event&) {
+    change_page(app.toolkit, folder_page(), welcome_page_id);
+}
+
+void on_folder_back_pressed(SetupApp& app, const Event&) {
+    change_page(app.toolkit, welcome_page(), folder_page_id);
+}
+
+void on_folder_next_pressed(SetupApp& app, const Event&) {
+    Toolkit& tk = app.toolkit;
+    GbkText folder = tk.read_text(folder_page_id, "编辑框1", content);
+    if (folder.empty()) {
+        tk.show_message("请先输入安装地址", buttons_ok, "提示");
+        return;
+    }
+    app.chosen_folder = folder;
+    // CreateDirectoryA with an all-zero SECURITY_ATTRIBUTES: default security, one level.
+    tk.create_directory(tk.read_text(folder_page_id, "编辑框_目录", content));
+    change_page(tk, agreement_page(), folder_page_id);
+}
+
+void on_browse_pressed(SetupApp& app, const Event&) {
+    Toolkit& tk = app.toolkit;
+    GbkText folder = tk.browse_for_folder("", false);
+    tk.write_text(folder_page_id, "编辑框1", content, folder + "\\");
+}
+
+void on_agreement_back_pressed(SetupApp& app, const Event&) {
+    change_page(app.toolkit, folder_page(), agreement_page_id);
+}
+
+void on_agreement_next_pressed(SetupApp& app, const Event&) {
+    Toolkit& tk = app.toolkit;
+    std::int64_t agreed = tk.read_number(agreement_page_id, "选择框1", Property::check_state);
+    if (agreed == 0) {
+        tk.write_number(agreement_page_id, "图片框2", Property::disabled, 1);
+    } else if (agreed == 1) {
+        change_page(tk, install_page(), agreement_page_id);
+    }
+}
+
+// Raised before the box toggles: the state after this press is the other one.
+void on_agreement_box_pressed(SetupApp& app, const Event&) {
+    Toolkit& tk = app.toolkit;
+    bool checked_after = tk.read_number(agreement_page_id, "选择框1", Property::check_state) == 0;
+    tk.write_number(agreement_page_id, "图片框2", Property::disabled, checked_after ? 0 : 1);
+}
+
+void on_agreement_link_pressed(SetupApp& app, const Event&) {
+    app.toolkit.open_url(GbkText(settings::maker_site) + agreement_page_path);
+}
+
+void on_microblog_link_pressed(SetupApp& app, const Event&) {
+    app.toolkit.open_url(settings::microblog_url);
+}
+
+void on_qq_chat_link_pressed(SetupApp& app, const Event&) {
+    app.toolkit.open_url(settings::qq_chat_url);
+}
+
+void on_cancel_pressed(SetupApp& app, const Event&) {
+    Toolkit& tk = app.toolkit;
+    if (tk.show_message("您确定要退出安装?", buttons_yes_no, "提示") == result_yes) {
+        tk.end_program(0);
+    }
+}
+
+}  // namespace mt::setup

@@ -1,0 +1,204 @@
+"""The installer and the uninstaller under Wine: the wizard walked through its hot-spots, the
+installed files, registry entry, shortcut and Start-menu copy, then their removal by unsetup."""
+import os
+import shutil
+import subprocess
+import unittest
+
+import bench
+from bench import wait_until
+
+CAPTION = "墨桐轩美文"
+INSTALL = "C:\\Program Files\\dravu\\"
+START_MENU = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\dravu\\"
+DESKTOP_LINK = "C:\\users\\root\\Desktop\\墨桐轩美文.lnk"
+KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern"
+MAKER_SITE = "http://127.0.0.1:18936"  # the win64 preset's setting
+
+
+def built(rel):
+    with open(bench.win64_exe(rel), "rb") as f:
+        return f.read()
+
+
+class SetupCase(bench.BenchCase):
+    def setUp(self):
+        super().setUp()
+        self.driver.mouse(1000, 20, "move")
+        self.remove_installation()
+
+    def remove_installation(self):
+        for folder in (INSTALL, START_MENU):
+            shutil.rmtree(bench.prefix_path(folder), ignore_errors=True)
+        link = bench.prefix_path(DESKTOP_LINK)
+        if os.path.lexists(link):
+            os.remove(link)
+        env = bench.bench_env()
+        subprocess.run([env["MT_WINE"], "reg", "delete", "HKLM\\" + KEY, "/f"], env=env, cwd=bench.RUN_DIR,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    # The one visible page of the installer, once it is not `old`.
+    def page(self, pid, old=None):
+        def current():
+            shown = [w for w in self.driver.windows(pid) if w.visible and w.caption == bench.gbk(CAPTION)]
+            return shown[0].hwnd if len(shown) == 1 and shown[0].hwnd != old else None
+        return wait_until(current, 10, "the next page")
+
+    def child_at(self, hwnd, left, top):
+        for c in self.driver.children(hwnd):
+            if c.rect[:2] == (left, top):
+                return c
+        raise AssertionError(f"no control at {left},{top}")
+
+    # Hot-spots act when the left button goes down on them.
+    def press_at(self, hwnd, left, top):
+        self.driver.click_at(self.child_at(hwnd, left, top).hwnd, 10, 10)
+
+    def install(self, shortcut=True, start_menu=True):
+        prog = self.start(self.exe("setup/setup.exe"))
+        welcome, pid = self.driver.find(CAPTION)
+        self.driver.watch(pid)
+        info = self.driver.winfo(welcome)
+        self.assertEqual(info.client_size, (480, 240))
+        self.assertEqual(info.rect[:2], ((1024 - 480) // 2, (768 - 240) // 2))
+        self.shot("1-welcome", welcome)
+        self.press_at(welcome, 320, 210)
+        folder = self.page(pid, welcome)
+        self.assertEqual(self.driver.text(self.child_at(folder, 30, 80).hwnd), bench.gbk(INSTALL))
+        self.shot("2-folder", folder)
+        self.press_at(folder, 320, 210)
+        agreement = self.page(pid, folder)
+        self.assertEqual(self.driver.exists("C:\\Program Files\\dravu"), 2)
+        self.shot("3-agreement", agreement)
+        self.press_at(agreement, 320, 210)
+        install = self.page(pid, agreement)
+        bar = lambda: self.child_at(install, 25, 79).rect
+        wait_until(lambda: bar()[2] - bar()[0] == 430, 20, "the progress bar at 430 pixels")
+        self.shot("4-install", install)
+        boxes = {(20, 180): shortcut, (184, 180): start_menu}
+        for (left, top), wanted in boxes.items():
+            if not wanted:
+                self.press_at(install, left, top)
+                wait_until(lambda: self.driver.send(self.child_at(install, left, top).hwnd, 0xF0) == 0, 5,
+                           "the option unchecked")  # BM_GETCHECK
+        self.press_at(install, 395, 210)
+        self.assertEqual(self.driver.wait_exit(pid, 20), 0)
+        prog.wait(20)
+
+    def test_install_then_remove(self):
+        self.install()
+        reader, unsetup = built("reader/墨桐轩美文.exe"), built("unsetup/unsetup.exe")
+        for folder in (INSTALL, START_MENU):
+            self.assertEqual(self.driver.read_file(folder + "墨桐轩美文.exe"), reader, folder)
+            self.assertEqual(self.driver.read_file(folder + "unsetup.exe"), unsetup, folder)
+        self.assertEqual(self.driver.exists(DESKTOP_LINK), 1)
+        values = [("DisplayIcon", INSTALL + "墨桐轩美文.exe"), ("DisplayName", "墨桐轩美文"), ("DisplayVersion", "1.0"),
+                  ("UninstallString", INSTALL + "unsetup.exe"), ("Publisher", "墨桐轩"), ("URLInfoAbout", MAKER_SITE)]
+        for name, value in values:
+            self.assertEqual(self.driver.reg_get("HKLM", KEY, name), (1, bench.gbk(value) + b"\0"), name)
+
+        prog = self.start(bench.prefix_path(INSTALL + "unsetup.exe"), name="unsetup")
+        removal, pid = self.find_removal_window()
+        self.driver.watch(pid)
+        self.assertEqual(self.driver.winfo(removal).client_size, (350, 200))
+        self.shot("5-unsetup", removal)
+        self.driver.click_at(self.child_at(removal, 76, 152).hwnd, 10, 10)
+        self.assertEqual(self.driver.wait_exit(pid, 20), 0)
+        prog.wait(20)
+        self.assertEqual(self.driver.exists(START_MENU), 0)
+        self.assertEqual(self.driver.exists(INSTALL + "墨桐轩美文.exe"), 0)
+        self.assertEqual(self.driver.exists(DESKTOP_LINK), 0)
+        self.assertFalse(self.driver.reg_key_exists("HKLM", KEY))
+        # Del.bat: under Wine the pause script cannot start (cmd does not run a .vbs by name), so
+        # there is no pause; the uninstaller has ended all the same by the time line 2 runs.
+        wait_until(lambda: self.driver.exists(INSTALL + "Del.bat") == 0, 20, "Del.bat gone")
+        self.assertEqual(self.driver.exists(INSTALL + "unsetup.exe"), 0)
+        self.assertEqual(self.driver.listdir(INSTALL), [])
+
+    def find_removal_window(self):
+        def found():
+            for w in self.driver.windows():
+                if w.visible and w.caption == b"" and w.rect[2] - w.rect[0] == 350 and w.rect[3] - w.rect[1] == 200:
+                    return w.hwnd, w.pid
+            return None
+        return wait_until(found, 10, "the uninstaller's window")
+
+    def test_unsetup_escape_and_cancel_change_nothing(self):
+        folder = bench.prefix_path(INSTALL)
+        os.makedirs(folder)
+        for rel in ("reader/墨桐轩美文.exe", "unsetup/unsetup.exe"):
+            shutil.copy(bench.win64_exe(rel), folder)
+        for how in ("escape", "cancel"):
+            prog = self.start(bench.prefix_path(INSTALL + "unsetup.exe"), name=f"unsetup-{how}")
+            removal, pid = self.find_removal_window()
+            self.driver.watch(pid)
+            if how == "escape":
+                self.driver.keys(removal, 0x1B)
+            else:
+                self.driver.click_at(self.child_at(removal, 212, 152).hwnd, 10, 10)
+            self.assertEqual(self.driver.wait_exit(pid, 20), 0, how)
+            prog.wait(20)
+            self.assertEqual(sorted(name for _, name in self.driver.listdir(INSTALL)),
+                             sorted([bench.gbk("墨桐轩美文.exe"), b"unsetup.exe"]), how)
+
+    def test_cancel_asks_and_no_keeps_the_page(self):
+        self.start(self.exe("setup/setup.exe"))
+        welcome, pid = self.driver.find(CAPTION)
+        self.driver.watch(pid)
+        self.press_at(welcome, 395, 210)
+        box = self.driver.msgbox(10, "提示", pid)
+        self.assertIsNotNone(box)
+        self.assertEqual(box.text, bench.gbk("您确定要退出安装?"))
+        self.shot("cancel-question")
+        self.driver.press(box.hwnd, bench.IDNO)
+        wait_until(lambda: self.driver.msgbox(0.2, "提示", pid) is None, 5, "the box gone")
+        self.assertEqual(self.page(pid), welcome)
+        self.press_at(welcome, 395, 210)
+        box = self.driver.msgbox(10, "提示", pid)
+        self.driver.press(box.hwnd, bench.IDYES)
+        self.assertEqual(self.driver.wait_exit(pid, 20), 0)
+        self.assertEqual(self.driver.exists(INSTALL), 0)
+
+    def test_agreement_box_gates_next_and_links_open(self):
+        self.start(self.exe("setup/setup.exe"))
+        welcome, pid = self.driver.find(CAPTION)
+        self.driver.watch(pid)
+        self.press_at(welcome, 320, 210)
+        folder = self.page(pid, welcome)
+        self.driver.set_text(self.child_at(folder, 30, 80).hwnd, "")
+        self.press_at(folder, 320, 210)
+        box = self.driver.msgbox(10, "提示", pid)
+        self.assertEqual(box.text, bench.gbk("请先输入安装地址"))
+        self.driver.press(box.hwnd, bench.IDOK)
+        wait_until(lambda: self.driver.msgbox(0.2, "提示", pid) is None, 5, "the box gone")
+        self.assertEqual(self.driver.exists(INSTALL), 0)
+        self.assertEqual(self.page(pid), folder)
+        self.driver.set_text(self.child_at(folder, 30, 80).hwnd, INSTALL)
+        self.press_at(folder, 320, 210)
+        agreement = self.page(pid, folder)
+        agree = lambda: self.child_at(agreement, 20, 180)
+        next_enabled = lambda: self.child_at(agreement, 320, 210).enabled
+        for checked in (0, 1, 0):
+            self.driver.click_at(agree().hwnd, 8, 12)
+            wait_until(lambda: self.driver.send(agree().hwnd, 0xF0) == checked, 5, "the box toggled")
+            self.assertEqual(next_enabled(), checked == 1)
+        self.shot("agreement-unchecked", agreement)
+        self.press_at(agreement, 320, 210)  # disabled: nothing happens
+        self.press_at(agreement, 203, 180)
+        self.press_at(agreement, 80, 100)
+        self.press_at(agreement, 260, 100)
+        wait_until(lambda: len(self.opened_urls()) == 3, 15, "three links opened")
+        self.assertEqual(self.opened_urls(), [MAKER_SITE + "/thread-5038-1-1.html",
+                                              MAKER_SITE + "/links/microblog", MAKER_SITE + "/links/qqchat"])
+        self.assertEqual(self.page(pid), agreement)
+        self.assertFalse(self.driver.reg_key_exists("HKLM", KEY))
+
+    def test_finish_without_options_makes_neither(self):
+        self.install(shortcut=False, start_menu=False)
+        self.assertEqual(self.driver.exists(DESKTOP_LINK), 0)
+        self.assertEqual(self.driver.exists(START_MENU), 0)
+        self.assertEqual(self.driver.read_file(INSTALL + "unsetup.exe"), built("unsetup/unsetup.exe"))
+
+
+if __name__ == "__main__":
+    unittest.main()

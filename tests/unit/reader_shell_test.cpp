@@ -1,0 +1,181 @@
+// Tray, window shell and network watch: each handler is a few lines; these check the bindings and
+// the few decisions they make.
+#include "reader_fixture.h"
+
+namespace mt::reader {
+namespace {
+
+class ShellTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        serve(site("/kep/tj/guanggao/2.txt"), "http://127.0.0.1:18936/ad.html");
+        start();
+    }
+};
+
+TEST_F(ShellTest, TrayIconEvents) {
+    fake.tray_event(main_window_id, 3);
+    ASSERT_EQ(fake.tray_menus.size(), 1u);
+    EXPECT_EQ(fake.tray_menus[0].second, "托盘菜单");
+
+    fake.click(main_window_id, "最小化");
+    EXPECT_FALSE(fake.is_shown(main_window_id));
+    EXPECT_TRUE(fake.has_tray_icon(main_window_id));
+    fake.tray_event(main_window_id, 2);
+    EXPECT_FALSE(fake.is_shown(main_window_id));
+    fake.tray_event(main_window_id, 1);
+    EXPECT_TRUE(fake.is_shown(main_window_id));
+    EXPECT_EQ(fake.tray_menus.size(), 1u);
+}
+
+TEST_F(ShellTest, MenuLinks) {
+    const struct {
+        const char* item;
+        GbkText url;
+    } cases[] = {
+        {"墨桐轩官网", settings::maker_site},   {"在线投稿说明", site("/thread-5032-1-1.html")},
+        {"新浪微博", settings::microblog_url},  {"QQ空间", settings::qq_space_url},
+        {"墨桐轩QQ群", settings::qq_group_url}, {"关于墨桐轩", site("/thread-773-1-1.html")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        fake.opened_urls.clear();
+        fake.select_menu_item(main_window_id, c.item);
+        EXPECT_EQ(fake.opened_urls, std::vector<GbkText>{c.url});
+    }
+    fake.opened_urls.clear();
+    fake.select_menu_item(main_window_id, "关注墨桐轩");
+    EXPECT_TRUE(fake.opened_urls.empty());
+    EXPECT_TRUE(fake.messages.empty());
+}
+
+TEST_F(ShellTest, AboutBoxAndExit) {
+    fake.select_menu_item(main_window_id, "关于墨桐轩美文");
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].title, "关于墨桐轩美文");
+    EXPECT_EQ(
+        fake.messages[0].text,
+        "墨桐轩美文是墨桐轩推出的一款电脑美文文章阅读软件，也是国内文学类网站首个推出电脑软件"
+        "看美文文章阅读的网站。\r\n做为行业内的新秀，墨桐轩更注重用户体验和创新，\r\n墨桐轩希望"
+        "以更好的方式让用户轻松的欣赏美文。");
+    EXPECT_FALSE(fake.ended);
+    fake.select_menu_item(main_window_id, "退出");
+    EXPECT_TRUE(fake.ended);
+    EXPECT_EQ(fake.messages.size(), 1u);
+}
+
+TEST_F(ShellTest, CloseButtonEndsTheProgram) {
+    fake.click(main_window_id, "关闭");
+    EXPECT_TRUE(fake.ended);
+    EXPECT_EQ(fake.exit_code, 0);
+}
+
+TEST_F(ShellTest, HeaderDrag) {
+    const int left = static_cast<int>(number("", Property::left));
+    const int top = static_cast<int>(number("", Property::top));
+    fake.cursor_screen_x = 100;
+    fake.cursor_screen_y = 100;
+    fake.move_mouse(main_window_id, "透明标签7");  // remembers the cursor, moves nothing
+    EXPECT_TRUE(fake.moves.empty());
+
+    fake.press(main_window_id, "透明标签7");
+    fake.cursor_screen_x = 130;
+    fake.cursor_screen_y = 90;
+    fake.move_mouse(main_window_id, "透明标签7");
+    ASSERT_EQ(fake.moves.size(), 1u);
+    EXPECT_EQ(fake.moves[0].left, left + 30);
+    EXPECT_EQ(fake.moves[0].top, top - 10);
+    EXPECT_EQ(fake.moves[0].width, 800);
+    EXPECT_EQ(fake.moves[0].height, 545);
+    fake.move_mouse(main_window_id, "透明标签7");  // no travel since the last move
+    EXPECT_EQ(fake.moves.size(), 1u);
+
+    fake.release(main_window_id, "透明标签7");
+    fake.cursor_screen_x = 200;
+    fake.move_mouse(main_window_id, "透明标签7");
+    EXPECT_EQ(fake.moves.size(), 1u);
+    EXPECT_EQ(app.last_cursor_x, 200);
+}
+
+TEST_F(ShellTest, AdvertisementLink) {
+    const struct {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"http://127.0.0.1:18936/ad.html", true},
+        {"HTTPS://example.com/", true},
+        {"hTtP://x", true},
+        {"ftp://example.com/", false},
+        {"", false},
+        {"C:\\Windows\\notepad.exe", false},
+        {" http://x", false},
+        {"http:/x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        app.config.ad_url = c.url;
+        fake.opened_urls.clear();
+        EXPECT_TRUE(fake.press(main_window_id, "透明标签12"));
+        EXPECT_EQ(fake.opened_urls.size(), c.opens ? 1u : 0u);
+        if (c.opens) {
+            EXPECT_EQ(fake.opened_urls[0], c.url);
+        }
+    }
+}
+
+TEST_F(ShellTest, AdvertisementUnderline) {
+    fake.move_mouse(main_window_id, "透明标签12");
+    EXPECT_EQ(number("透明标签12", Property::font, font_underline), 1);
+    fake.move_mouse(main_window_id, "透明标签7");  // a control: the underline stays
+    EXPECT_EQ(number("透明标签12", Property::font, font_underline), 1);
+    fake.move_mouse(main_window_id, "");
+    EXPECT_EQ(number("透明标签12", Property::font, font_underline), 0);
+    EXPECT_EQ(number("透明标签12", Property::text_colour), white);
+}
+
+TEST_F(ShellTest, ArticleBoxPressHidesItsOwnCaret) {
+    for (const char* box : article_boxes) {
+        SCOPED_TRACE(box);
+        host_filter_log().carets_hidden.clear();
+        EXPECT_TRUE(fake.press(main_window_id, box));  // the box still takes the press
+        EXPECT_EQ(host_filter_log().carets_hidden,
+                  std::vector<std::uintptr_t>{fake.window_handle_of(main_window_id, box)});
+    }
+}
+
+TEST_F(ShellTest, NetworkWatch) {
+    fake.tick(main_window_id, "时钟1");
+    EXPECT_EQ(number("时钟1", interval), 5000);
+    EXPECT_TRUE(fake.is_shown(main_window_id));
+
+    fake.network_up_default = false;
+    std::vector<std::int64_t> interval_during_notice;
+    fake.queue([&] { interval_during_notice.push_back(number("时钟1", interval)); });
+    fake.queue([&] { fake.click(offline_notice_id, "按钮1"); });
+    fake.tick(main_window_id, "时钟1");
+    EXPECT_EQ(interval_during_notice, std::vector<std::int64_t>{0});
+    EXPECT_EQ(fake.window_log.back(),
+              (std::pair<std::string, WindowId>{"destroy", offline_notice_id}));
+    EXPECT_TRUE(fake.ended);
+}
+
+TEST_F(ShellTest, OfflineNoticeClosedWithEsc) {
+    fake.network_up_default = false;
+    fake.queue([&] {
+        EXPECT_TRUE(fake.is_shown(offline_notice_id));
+        EXPECT_FALSE(fake.is_shown(main_window_id));
+        fake.press_escape(offline_notice_id);
+    });
+    fake.tick(main_window_id, "时钟1");
+    EXPECT_FALSE(fake.ended);
+    EXPECT_FALSE(fake.window_exists(offline_notice_id));
+    EXPECT_TRUE(fake.has_tray_icon(main_window_id));
+    fake.tray_event(main_window_id, 1);
+    EXPECT_TRUE(fake.is_shown(main_window_id));
+    const int tests = fake.network_tests;
+    fake.tick(main_window_id, "时钟1");  // the watch stays stopped
+    EXPECT_EQ(fake.network_tests, tests);
+}
+
+}  // namespace
+}  // namespace mt::reader

@@ -1,0 +1,76 @@
+#include "common/install_layout.h"
+#include "unsetup/unsetup_app.h"
+
+namespace mt::unsetup {
+namespace {
+
+ControlDefinition picture_button(const char* name, int left, const char* picture,
+                                 HandlerFn clicked) {
+    return ControlDefinition{
+        .kind = ControlKind::PictureButton,
+        .name = name,
+        .left = left,
+        .top = 152,
+        .width = 60,
+        .height = 25,
+        .tab_stop = false,
+        .cursor = Cursor::Hand,
+        .picture = picture,
+        .picture_hover = picture,
+        .picture_pressed = picture,
+        .picture_disabled = picture,
+        .events = {{EventKind::Clicked, clicked}},
+    };
+}
+
+}  // namespace
+
+const WindowDefinition& removal_window() {
+    static const WindowDefinition window{
+        .id = removal_window_id,
+        .caption = "",
+        .width = 350,
+        .height = 200,
+        .esc_closes = true,
+        .drag_anywhere = false,
+        .taskbar = true,
+        .background = no_colour,
+        .background_picture = "UNSETUP_BACKGROUND",
+        .picture_rule = PictureRule::Tile,
+        .controls =
+            {
+                picture_button("图形按钮1", 76, "UNSETUP_REMOVE", handler<&on_remove_clicked>),
+                picture_button("图形按钮2", 212, "UNSETUP_CANCEL",
+                               handler<&on_remove_cancel_clicked>),
+            },
+    };
+    return window;
+}
+
+GbkText self_delete_script(const GbkText& own_name) {
+    return GbkText(
+               "echo wscript.sleep 1 >%temp%\\delay.vbs&&%temp%\\delay.vbs&&del /q "
+               "%temp%\\delay.vbs\r\ndel ") +
+           own_name + "\r\ndel %0";
+}
+
+void on_remove_clicked(UnsetupApp& app, const Event&) {
+    Toolkit& tk = app.toolkit;
+    tk.delete_directory(InstallLayout::start_menu_folder);
+    tk.delete_directory(InstallLayout::install_folder);
+    // Without a desktop folder the bare name would be looked for in the current directory.
+    if (GbkText desktop = tk.special_folder_path(folder_desktop); !desktop.empty()) {
+        tk.delete_file(desktop + InstallLayout::desktop_shortcut_name);
+    }
+    tk.delete_registry_item(ProductRegistryEntry::root, ProductRegistryEntry::key);
+    ByteBlock bytes = to_bytes(self_delete_script(tk.own_executable_name()));
+    tk.write_file("Del.bat", {bytes.view()});
+    tk.destroy_window(removal_window_id);
+    tk.run_program("Del.bat", false, 1);
+}
+
+void on_remove_cancel_clicked(UnsetupApp& app, const Event&) {
+    app.toolkit.destroy_window(removal_window_id);
+}
+
+}  // namespace mt::unsetup
