@@ -122,8 +122,8 @@ void layout_page_control(Control& control) {
     HWND below = placed.size() > 1 ? placed[placed.size() - 2]->hwnd : control.tab->hwnd;
     HWND after = GetWindow(below, GW_HWNDPREV);
     if (after == control.hwnd) after = GetWindow(after, GW_HWNDPREV);
-    SetWindowPos(control.hwnd, after ? after : HWND_TOP, area.left + control.def->left, area.top + control.def->top,
-                 width, height, SWP_NOACTIVATE);
+    SetWindowPos(control.hwnd, after ? after : HWND_TOP, area.left + control.def->left,
+                 area.top + control.def->top, width, height, SWP_NOACTIVATE);
 }
 
 void show_page(Control& tab, int page) {

@@ -12,6 +12,7 @@ import bench
 
 READER = "reader/墨桐轩美文.exe"
 CAPTION = "墨桐轩美文"
+NEXT_BUTTON_RECT = (705, 513, 780, 540)  # 按钮2, client coordinates
 
 
 def usable_display(display):
@@ -39,18 +40,19 @@ def main():
             return 0
         driver = bench.Driver(os.path.join(out_dir, "logs"))
         try:
-            window = driver.find(CAPTION, timeout=60)
+            hwnd, _ = driver.find(CAPTION, timeout=60)
             time.sleep(1.0)
             shot = bench.screenshot(os.path.join(out_dir, "reader.png"))
-            button = driver.control(window.hwnd, text="", cls="Button", index=2)
             print(f"demo: main window up; screenshot {shot}")
-            if button:
-                driver.click(button.hwnd)
+            buttons = [c for c in driver.children(hwnd)
+                       if c.cls == b"Button" and c.rect == NEXT_BUTTON_RECT]
+            if buttons:
+                driver.click(buttons[0].hwnd)
                 bench.wait_until(lambda: any("/zvkpt/" in r for r in server.requests()), 30,
                                  "the first article request")
                 time.sleep(1.5)
                 print(f"demo: article loaded; screenshot {bench.screenshot(os.path.join(out_dir, 'reader-article.png'))}")
-            driver.close_window(window.hwnd)
+            driver.close_window(hwnd)
             program.wait(20)
         finally:
             driver.close()

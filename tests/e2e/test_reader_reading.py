@@ -97,6 +97,11 @@ def expected_view(body):
     return gbk_replace(rendered, title + b"\r\n\r\n", b""), title
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def plain_get_ms(path):
     t0 = time.perf_counter()
     conn = http.client.HTTPConnection("127.0.0.1", bench.CONTENT_PORT, timeout=10)
@@ -124,7 +129,7 @@ class ReaderCase(BenchCase):
 
     def start_reader(self, overrides=None, reminder="5", root=None):
         if root:
-            self.files = {"/" + os.path.relpath(os.path.join(d, f), root): open(os.path.join(d, f), "rb").read()
+            self.files = {"/" + os.path.relpath(os.path.join(d, f), root): read_bytes(os.path.join(d, f))
                           for d, _, names in os.walk(root) for f in names}
         else:
             self.files = make_tree(self.root, overrides, reminder)
@@ -145,7 +150,8 @@ class ReaderCase(BenchCase):
         self.boxes = [c.hwnd for c in sorted(controls, key=lambda c: c.id)
                       if c.cls == b"Edit" and c.parent == self.hwnd]
         self.assertEqual(len(self.boxes), 10)
-        wait_until(lambda: self.driver.text(self.header.hwnd) == gbk(PHRASE), 30, "the start-up phrase")
+        phrase = self.files["/kep/tj/qidonghuayu/1.txt"]
+        wait_until(lambda: self.driver.text(self.header.hwnd) == phrase, 30, "the start-up phrase")
         self.startup_requests = len(self.server.requests())
 
     def article_requests(self):
