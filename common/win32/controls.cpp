@@ -75,8 +75,8 @@ void draw_label_text(Control& control, HDC dc, const RECT& place) {
     SelectObject(dc, old);
 }
 
-// Labels, transparent labels, picture boxes and browser boxes paint into a memory bitmap first.
-void paint_surface(Control& control) {
+// Paints a control through a memory bitmap of its client size, so that it never flickers.
+template <class Draw> void paint_buffered(Control& control, Draw draw) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(control.hwnd, &paint);
     RECT client{};
@@ -85,6 +85,18 @@ void paint_surface(Control& control) {
         HDC memory = CreateCompatibleDC(dc);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
         HGDIOBJ old = SelectObject(memory, bitmap);
+        draw(memory, client);
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+    EndPaint(control.hwnd, &paint);
+}
+
+// Labels, transparent labels, picture boxes and browser boxes.
+void paint_surface(Control& control) {
+    paint_buffered(control, [&](HDC memory, const RECT& client) {
         ControlKind kind = control.def->kind;
         if (kind == ControlKind::Label && control.back_colour != no_colour) {
             HBRUSH brush = CreateSolidBrush(control.back_colour);
@@ -100,38 +112,21 @@ void paint_surface(Control& control) {
         } else if (kind == ControlKind::Label || kind == ControlKind::TransparentLabel) {
             draw_label_text(control, memory, client);
         }
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-    }
-    EndPaint(control.hwnd, &paint);
+    });
 }
 
 // Check boxes and group boxes leave parts of themselves unpainted (a group box its inside): they
-// are drawn over what lies behind them in a memory bitmap, through WM_PRINTCLIENT.
+// are drawn over what lies behind them, through WM_PRINTCLIENT.
 bool paints_over_ground(const Control& control) {
     ControlKind kind = control.def->kind;
     return kind == ControlKind::CheckBox || kind == ControlKind::GroupBox;
 }
 
 void paint_over_ground(Control& control) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(control.hwnd, &paint);
-    RECT client{};
-    GetClientRect(control.hwnd, &client);
-    if (client.right > 0 && client.bottom > 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-        HGDIOBJ old = SelectObject(memory, bitmap);
+    paint_buffered(control, [&](HDC memory, const RECT& client) {
         paint_behind(control, memory, client);
         DefSubclassProc(control.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-    }
-    EndPaint(control.hwnd, &paint);
+    });
 }
 
 LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,

@@ -53,7 +53,6 @@ TREE = {
 }
 
 THEME_BLUE = (106, 186, 223)
-WHITE = (255, 255, 255)
 HEADER = (0, 28, 800, 84)  # 透明标签7
 AD_LINK_AT = (530, 3)  # 透明标签12
 NEXT_AT = (705, 513)  # 按钮2, 75 x 27
@@ -63,7 +62,8 @@ ARTICLE_SIZE = (794, 428)
 WM_COPY = 0x301
 WM_GETTEXTLENGTH = 0x0E
 EM_GETSEL, EM_SETSEL = 0xB0, 0xB1
-VK_ESCAPE, VK_CONTROL, VK_SHIFT, VK_RIGHT, VK_HOME = 0x1B, 0x11, 0x10, 0x27, 0x24
+VK_ESCAPE, VK_RIGHT, VK_C = 0x1B, 0x27, 0x43
+SHIFT_DOWN, SHIFT_UP, CTRL_DOWN, CTRL_UP = "+10", "-10", "+11", "-11"
 
 
 def note(text):
@@ -110,8 +110,27 @@ def white_share(png_path, rect):
     return float(out.decode())
 
 
-def asset_colour(name):
-    return mean_colour(os.path.join(bench.REPO, "assets", "reader", name), (0, 0) + NEXT_SIZE)
+def spread(png_path, rect):
+    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
+    l, t, r, b = rect
+    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
+                          "-format", "%[fx:standard_deviation]", "info:"],
+                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    return float(out.decode())
+
+
+def off_picture(png_path, left_top, asset):
+    """Normalised RMSE between a picture of assets/reader and the same-sized part of a screenshot at left_top."""
+    crop = png_path + ".crop.png"
+    picture = os.path.join(bench.REPO, "assets", "reader", asset)
+    w, h = NEXT_SIZE
+    subprocess.run(["convert", png_path, "-crop", f"{w}x{h}+{left_top[0]}+{left_top[1]}", "+repage", crop],
+                   check=True, stdin=subprocess.DEVNULL)
+    # compare exits 1 when the pictures differ; the figure goes to stderr as "abs (normalised)".
+    out = subprocess.run(["compare", "-metric", "RMSE", crop, picture, "null:"], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE).stderr.decode()
+    os.remove(crop)
+    return float(out.split("(")[1].split(")")[0])
 
 
 def close_to(actual, expected, tolerance):
@@ -170,7 +189,7 @@ class StartupRequestsTest(ReaderCase):
     def test_configuration_requests_and_what_the_window_shows(self):
         server = self.serve()
         t0 = time.monotonic()
-        prog = self.start(self.exe(READER))
+        self.start(self.exe(READER))
         hwnd, pid = self.driver.find(CAPTION, timeout=30)
         shown_s = time.monotonic() - t0
         self.driver.watch(pid)
@@ -212,6 +231,7 @@ class StartupRequestsTest(ReaderCase):
         box = self.driver.msgbox(30, NOTICE_TITLE)
         self.assertIsNotNone(box, "the offline message")
         self.assertEqual((box.text, list(box.buttons)), (gbk(OFFLINE), [bench.IDOK]))
+        self.assertFalse(any(w.visible and w.caption == gbk(CAPTION) for w in self.driver.windows(box.pid)))
         self.driver.watch(box.pid)
         self.driver.press(box.hwnd, bench.IDOK)
         self.assertEqual(self.driver.wait_exit(box.pid, 30), 0)
@@ -259,6 +279,7 @@ class SingleInstanceTest(ReaderCase):
                 self.refused(server)
                 self.assertTrue(other.running())
                 other.end()
+                wait_until(lambda: all(p[2] != gbk(name) for p in self.driver.ps()), 15, f"{name} to end")
         self.assertEqual(server.requests(), [])
 
 
@@ -289,11 +310,9 @@ class RemoteConfigTest(ReaderCase):
         button = self.at(hwnd, NEXT_AT)
         self.assertFalse(button.enabled)
         origin = self.driver.winfo(hwnd).client_origin
-        face = (origin[0] + NEXT_AT[0] + 4, origin[1] + NEXT_AT[1] + 4,
-                origin[0] + NEXT_AT[0] + NEXT_SIZE[0] - 4, origin[1] + NEXT_AT[1] + NEXT_SIZE[1] - 4)
-        shot = wait_until(lambda: (lambda p: p if close_to(mean_colour(p, face), asset_colour("next_hover.jpg"), 6)
-                                   else None)(self.shot("stopped")), 10, "the disabled picture")
-        self.assertFalse(close_to(mean_colour(shot, face), asset_colour("next.jpg"), 3))
+        at = (origin[0] + NEXT_AT[0], origin[1] + NEXT_AT[1])
+        wait_until(lambda: off_picture(self.shot("stopped"), at, "next_hover.jpg") < 0.03, 10,
+                   "the disabled picture")
         self.close_reader(hwnd, pid)
 
     def test_advertisement_width(self):
@@ -323,15 +342,17 @@ class ArticleBoxTest(ReaderCase):
 
         # Focus in the box, text selected from the keyboard.
         self.driver.call("focus", hwnd)
+        self.driver.send(box.hwnd, EM_SETSEL, 3, 9)
         self.driver.click_at(box.hwnd, 20, 20)
+        wait_until(lambda: selection(self.driver.send(box.hwnd, EM_GETSEL)) != (3, 9), 10, "the click in the box")
         self.driver.send(box.hwnd, EM_SETSEL, 0, 6)
         self.assertEqual(selection(self.driver.send(box.hwnd, EM_GETSEL)), (0, 6))
 
         marker = "剪贴板原样"
         self.driver.clip_set(marker)
-        self.driver.keys(hwnd, "+11", 0x43, "-11", use_input=True)
+        self.driver.keys(hwnd, CTRL_DOWN, VK_C, CTRL_UP, use_input=True)
         # Keys arrive in order: once Shift+Right has moved the selection, Ctrl+C was handled.
-        self.driver.keys(hwnd, "+10", VK_RIGHT, "-10", use_input=True)
+        self.driver.keys(hwnd, SHIFT_DOWN, VK_RIGHT, SHIFT_UP, use_input=True)
         wait_until(lambda: selection(self.driver.send(box.hwnd, EM_GETSEL)) == (0, 7), 10,
                    "Shift+Right to extend the selection")
         self.assertEqual(self.driver.send(box.hwnd, WM_COPY), 0)
@@ -344,7 +365,7 @@ class ArticleBoxTest(ReaderCase):
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
         end = time.monotonic() + 2.0
         while time.monotonic() < end:
-            menus = [w for w in self.driver.windows(pid) if w.cls == b"#32768" and w.visible]
+            menus = [w for w in self.driver.windows() if w.cls == b"#32768" and w.visible]
             self.assertEqual(menus, [], "a popup menu opened")
             time.sleep(0.1)
 
@@ -371,11 +392,10 @@ class LookTest(ReaderCase):
         # Window rectangle = client area (no frame): screenshot pixels are client coordinates.
         self.assertEqual(info.rect[:2], info.client_origin)
         tab_items = self.driver.tabs(self.tab_control(hwnd).hwnd).items
-        next_face = (NEXT_AT[0] + 4, NEXT_AT[1] + 4, NEXT_AT[0] + NEXT_SIZE[0] - 4, NEXT_AT[1] + NEXT_SIZE[1] - 4)
 
         def drawn():
             shot = self.shot("main-window", hwnd)
-            return shot if close_to(mean_colour(shot, next_face), asset_colour("next.jpg"), 6) else None
+            return shot if off_picture(shot, NEXT_AT, "next.jpg") < 0.03 else None
 
         # 按钮2 shows its own picture, above the tab control and its page.
         shot = wait_until(drawn, 10, "the next-article button drawn above the tab page")
@@ -397,8 +417,7 @@ class LookTest(ReaderCase):
             l, t, r, b = item.rect
             rect = (3 + l + 2, 80 + t + 2, 3 + r - 2, 80 + b - 2)
             with self.subTest(tab=item.index):
-                self.assertGreater(max(abs(a - b) for a, b in zip(mean_colour(shot, rect), THEME_BLUE)) +
-                                   abs(white_share(shot, rect) - 1), 0.05)
+                self.assertGreater(spread(shot, rect), 0.05, "a flat tab shows no caption")
         self.close_reader(hwnd, pid)
 
 
