@@ -18,8 +18,7 @@ class ByteBlock {
 public:
     ByteBlock() = default;
     explicit ByteBlock(std::string bytes) : bytes_(std::move(bytes)) {}
-    ByteBlock(const void* data, std::size_t size)
-        : bytes_(static_cast<const char*>(data), size) {}
+    ByteBlock(const void* data, std::size_t size) : bytes_(static_cast<const char*>(data), size) {}
 
     const char* data() const { return bytes_.data(); }
     std::size_t size() const { return bytes_.size(); }
@@ -93,8 +92,7 @@ std::int64_t find_text(const GbkText& text, const GbkText& sought, std::int64_t 
 // Replaces occurrences left to right without overlap, from start (1-based), at most count of
 // them (negative: all). An empty sought text replaces nothing.
 GbkText replace_text(const GbkText& text, const GbkText& sought, const GbkText& replacement,
-                     std::int64_t start = 1, std::int64_t count = -1,
-                     bool case_sensitive = true);
+                     std::int64_t start = 1, std::int64_t count = -1, bool case_sensitive = true);
 
 // Items between delimiters; no empty last item; an empty delimiter gives the whole text as one
 // item. A maximum stops once that many items were taken at delimiters; 0 or less gives no item.

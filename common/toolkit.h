@@ -37,8 +37,15 @@ inline constexpr int font_underline = 4;  // member of Property::font
 // show_message buttons and results
 inline constexpr int buttons_ok = 0;
 inline constexpr int buttons_yes_no = 4;
-enum MessageResult : int { result_ok = 0, result_cancel, result_abort, result_retry, result_ignore,
-                           result_yes, result_no };
+enum MessageResult : int {
+    result_ok = 0,
+    result_cancel,
+    result_abort,
+    result_retry,
+    result_ignore,
+    result_yes,
+    result_no
+};
 
 struct ProcessEntry {
     std::uint32_t process_id = 0;
@@ -90,8 +97,7 @@ public:
                              std::optional<int> height) = 0;
 
     // One notification-area icon per window (id 100), removed with the window.
-    virtual bool set_tray_icon(WindowId window, std::string_view ico_bytes,
-                               const GbkText& tip) = 0;
+    virtual bool set_tray_icon(WindowId window, std::string_view ico_bytes, const GbkText& tip) = 0;
     // Pops up the items below `item` of the window's menu at the cursor, as a tray menu does.
     virtual void popup_tray_menu(WindowId window, std::string_view item) = 0;
 
@@ -103,7 +109,8 @@ public:
     virtual ByteBlock http_get_bytes(const GbkText& address) = 0;
     virtual bool is_network_up() = 0;
     virtual void open_url(const GbkText& address) = 0;
-    virtual bool write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) = 0;
+    virtual bool write_file(const GbkText& path,
+                            std::initializer_list<std::string_view> blocks) = 0;
     virtual GbkText own_executable_name() = 0;
     virtual std::vector<ProcessEntry> list_processes() = 0;
 

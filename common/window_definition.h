@@ -60,19 +60,22 @@ struct Event {
     std::string_view control;  // "" for the window itself; the item's name for MenuItemSelected
     int x = 0;                 // mouse events: position in the control's client area
     int y = 0;
-    int keys = 0;              // mouse events: MK_* key state
-    int tray_kind = 0;         // TrayIconEvent: 1 left released, 2 left double click, 3 right
+    int keys = 0;       // mouse events: MK_* key state
+    int tray_kind = 0;  // TrayIconEvent: 1 left released, 2 left double click, 3 right
 };
 
 using HandlerFn = EventResult (*)(void* context, const Event& event);
 
 namespace detail {
-template <class F> struct HandlerTraits;
-template <class R, class App> struct HandlerTraits<R (*)(App&, const Event&)> {
+template <class F>
+struct HandlerTraits;
+template <class R, class App>
+struct HandlerTraits<R (*)(App&, const Event&)> {
     using app = App;
     using result = R;
 };
-template <auto F> EventResult call_handler(void* context, const Event& event) {
+template <auto F>
+EventResult call_handler(void* context, const Event& event) {
     using Traits = HandlerTraits<decltype(F)>;
     auto& app = *static_cast<typename Traits::app*>(context);
     if constexpr (std::is_void_v<typename Traits::result>) {
@@ -86,7 +89,8 @@ template <auto F> EventResult call_handler(void* context, const Event& event) {
 
 // handler<&on_x> binds a plain routine `void on_x(App&, const Event&)` (or one returning bool,
 // false dropping a mouse press) with the program's context, given to the toolkit at start.
-template <auto F> inline constexpr HandlerFn handler = &detail::call_handler<F>;
+template <auto F>
+inline constexpr HandlerFn handler = &detail::call_handler<F>;
 
 struct Binding {
     EventKind event;
@@ -101,7 +105,7 @@ struct FontSpec {
     const char* face = nullptr;  // nullptr: the system's default face
     int height = 0;              // LOGFONT height: negative is the character height in pixels
     int weight = 400;
-    int charset = 1;             // DEFAULT_CHARSET; 134 is GB2312_CHARSET
+    int charset = 1;  // DEFAULT_CHARSET; 134 is GB2312_CHARSET
     bool underline = false;
 };
 inline constexpr int gb2312_charset = 134;

@@ -143,13 +143,13 @@ public:
     std::deque<GbkText> browse_answers;  // one per browse_for_folder; empty when used up
 
     // --- What the program did --------------------------------------------------------------
-    std::vector<GbkText> http_requests;   // every address, in order
+    std::vector<GbkText> http_requests;  // every address, in order
     int network_tests = 0;
     std::vector<RecordedMessage> messages;
     std::vector<GbkText> opened_urls;
-    std::vector<RecordedTrayIcon> tray_icons;  // every set_tray_icon call
+    std::vector<RecordedTrayIcon> tray_icons;                  // every set_tray_icon call
     std::vector<std::pair<WindowId, std::string>> tray_menus;  // popup_tray_menu calls
-    std::map<std::string, std::string> files;  // write_file results by path
+    std::map<std::string, std::string> files;                  // write_file results by path
     std::vector<RecordedWrite> writes;
     std::vector<std::pair<WindowId, std::string>> focus_calls;
     std::vector<RecordedMove> moves;
@@ -173,7 +173,7 @@ public:
     int max_events_per_wait = 100000;
     bool event_limit_reached = false;
 
-    bool is_shown(WindowId window);   // loaded, Created done, visible, not destroyed
+    bool is_shown(WindowId window);  // loaded, Created done, visible, not destroyed
     bool has_tray_icon(WindowId window);
     // Loads and destructions carried out, in order, for checks of page changes.
     // end_program logs no destructions.
@@ -222,7 +222,8 @@ public:
     bool create_directory(const GbkText& path) override;
     bool copy_file(const GbkText& source, const GbkText& target) override;
     bool file_exists(const GbkText& path) override;
-    GbkText find_file(const GbkText& pattern, int mask, bool non_directory, FileSearch& search) override;
+    GbkText find_file(const GbkText& pattern, int mask, bool non_directory,
+                      FileSearch& search) override;
     void close_find(FileSearch& search) override;
     GbkText browse_for_folder(const GbkText& title, bool include_files = false) override;
 

@@ -76,7 +76,8 @@ void draw_label_text(Control& control, HDC dc, const RECT& place) {
 }
 
 // Paints a control through a memory bitmap of its client size, so that it never flickers.
-template <class Draw> void paint_buffered(Control& control, Draw draw) {
+template <class Draw>
+void paint_buffered(Control& control, Draw draw) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(control.hwnd, &paint);
     RECT client{};
