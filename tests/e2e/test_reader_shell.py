@@ -1,0 +1,422 @@
+"""The reader's shell under wine64: the tray icon and its menu, the about box, minimise and close,
+the header drag, the advertisement link, and the network watch with its offline notice.
+
+Each test serves a small tree written from TREE (GBK bytes) with its own overrides. The tray
+icon is the only one in the virtual desktop's notification area; xdotool clicks reach it.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import bench
+from bench import gbk, wait_until
+
+SITE = f"http://127.0.0.1:{bench.CONTENT_PORT}"
+READER = "reader/墨桐轩美文.exe"
+CAPTION = "墨桐轩美文"
+NOTICE_CAPTION = "墨桐轩温馨提示"
+ABOUT_TITLE = "关于墨桐轩美文"
+ABOUT_TEXT = ("墨桐轩美文是墨桐轩推出的一款电脑美文文章阅读软件，也是国内文学类网站首个推出电脑软件看美文文章阅读的网站。"
+              "\r\n做为行业内的新秀，墨桐轩更注重用户体验和创新，\r\n墨桐轩希望以更好的方式让用户轻松的欣赏美文。")
+AD_FILE = "/kep/tj/guanggao/2.txt"
+WORDS = ["qgmw", "aqmw", "sgmw", "lzmw", "jdrz", "qggs", "yqmw", "sqsw", "xqsb", "shsb"]
+
+TREE = {
+    "/kep/tj/sfgx/1.txt": "1",
+    "/kep/tj/tinzhishiyong/1.txt": "1",
+    "/kep/tj/wzydcs/1.txt": "5",
+    "/kep/tj/guanggao/1.txt": "墨桐轩论坛",
+    AD_FILE: f"{SITE}/ad.html",
+    "/kep/tj/guanggao/3.txt": "86",
+    "/kep/tj/qidonghuayu/1.txt": "闲来无事读美文",
+    **{f"/kep/{w}/2.txt": "1" for w in WORDS},
+    **{f"/kep/{w}/1.txt": f"{SITE}/zvkpt/{w}/" for w in WORDS},
+    **{f"/zvkpt/{w}/1.txt": f"{w}第1篇<be>一段文字。" for w in WORDS},
+}
+
+SCREEN = (1024, 768)
+TRAY_ICON = (1012, 757)
+TRAY_ICON_RECT = (1004, 749, 1020, 765)
+TASKBAR_BUTTON_TEXT = (60, 749, 178, 765)  # where the reader's taskbar button shows its caption
+HEADER_AT = (0, 28)  # 透明标签7, 800 x 56
+AD_LINK_AT = (530, 3)  # 透明标签12
+MINIMISE_AT = (740, 0)
+CLOSE_AT = (765, 0)
+NOTICE_SIZE = (380, 114)
+QUIT_AT = (280, 80)  # 按钮1 of the notice, 72 x 24
+VK_ESCAPE = 0x1B
+
+# Tray menu entries: (place in the popup, place in the submenu of 关注墨桐轩 or None).
+MENU_ENTRIES = {
+    "墨桐轩官网": (0, None),
+    "在线投稿说明": (1, None),
+    "新浪微博": (2, 0),
+    "QQ空间": (2, 1),
+    "墨桐轩QQ群": (2, 2),
+    "关于墨桐轩美文": (3, None),
+    "关于墨桐轩": (4, None),
+    "退出": (5, None),
+}
+STM_GETICON = 0x171
+
+
+def write_tree(root, overrides=None):
+    """The full valid tree, with overrides (path -> text or bytes; None leaves the file out)."""
+    files = dict(TREE, **(overrides or {}))
+    for path, content in files.items():
+        if content is None:
+            continue
+        full = os.path.join(root, path.lstrip("/"))
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(gbk(content))
+    return root
+
+
+def as_opened(address):
+    """The address as Wine's browser launcher passes it on: scheme in small letters, "/" for no path."""
+    scheme, rest = address.split("://", 1)
+    return f"{scheme.lower()}://{rest if '/' in rest else rest + '/'}"
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, env=bench.bench_env(), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+
+def spread(png_path, rect):
+    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
+    l, t, r, b = rect
+    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
+                          "-format", "%[fx:standard_deviation]", "info:"],
+                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    return float(out.decode())
+
+
+class ShellCase(bench.BenchCase):
+    def setUp(self):
+        super().setUp()
+        # The pointer away from the reader, so that no picture button starts hovered.
+        self.driver.mouse(1010, 10, "move")
+        self.root = tempfile.mkdtemp(prefix="mt-shell-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+
+    def serve(self, overrides=None):
+        write_tree(self.root, overrides)
+        return self.start_server(self.root)
+
+    def start_reader(self):
+        """Starts the reader; (program, hwnd, Windows pid) once its window is shown with its tray icon."""
+        prog = self.start(self.exe(READER))
+        hwnd, pid = self.driver.find(CAPTION, timeout=30)
+        self.driver.watch(pid)
+        wait_until(lambda: self.tray_icon_shown(), 10, "the tray icon")
+        return prog, hwnd, pid
+
+    def at(self, hwnd, left_top):
+        for c in self.driver.children(hwnd):
+            if c.rect[:2] == left_top:
+                return c
+        raise AssertionError(f"no control at {left_top}")
+
+    def visible(self, hwnd):
+        info = self.driver.winfo(hwnd)
+        return bool(info and info.visible)
+
+    def tray_icon_shown(self):
+        return spread(self.shot("tray"), TRAY_ICON_RECT) > 0.05
+
+    def taskbar_button_shown(self):
+        return spread(self.shot("taskbar"), TASKBAR_BUTTON_TEXT) > 0.12
+
+    def tray_click(self, button):
+        xdotool("mousemove", *map(str, TRAY_ICON), "click", str(button))
+
+    def popup(self):
+        """Right click on the tray icon; the popup menu's window once it is shown."""
+        self.tray_click(3)
+        return wait_until(lambda: next(iter(self.menus()), None), 10, "the tray menu")
+
+    def menus(self):
+        return [w for w in self.driver.windows() if w.cls == b"#32768" and w.visible]
+
+    def click_entry(self, menu, index, count):
+        """A click on the index-th of count entries of a shown menu window."""
+        l, t, r, b = menu.rect
+        xdotool("mousemove", str((l + r) // 2), str(t + (b - t) * (2 * index + 1) // (2 * count)), "click", "1")
+
+    def choose(self, entry):
+        """Picks an entry of the tray menu with the mouse, as a user would; keys would go astray while
+        the main window is hidden."""
+        place, sub = MENU_ENTRIES[entry]
+        menu = self.popup()
+        self.click_entry(menu, place, 6)
+        if sub is not None:
+            submenu = wait_until(lambda: next((w for w in self.menus() if w.hwnd != menu.hwnd), None), 10,
+                                 "the submenu")
+            self.click_entry(submenu, sub, 3)
+        wait_until(lambda: not self.menus(), 10, "the menu to close")
+
+    def ends_with_code_0(self, prog, pid):
+        self.assertEqual(self.driver.wait_exit(pid, 20), 0)
+        self.assertEqual(prog.wait(15), 0)
+        wait_until(lambda: not self.tray_icon_shown(), 10, "the tray icon to go")
+
+
+class TrayTest(ShellCase):
+    def test_menu_entries_open_their_pages_with_the_window_shown_or_hidden(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        cases = [
+            # entry, address, main window hidden first
+            ("墨桐轩官网", SITE, False),  # opened as SITE + "/"
+            ("在线投稿说明", SITE + "/thread-5032-1-1.html", False),
+            ("新浪微博", SITE + "/links/microblog", False),
+            ("QQ空间", SITE + "/links/qqspace", True),
+            ("墨桐轩QQ群", SITE + "/links/qqgroup?idkey=m7tx3q", True),
+            ("关于墨桐轩", SITE + "/thread-773-1-1.html", True),
+        ]
+        for entry, address, hidden in cases:
+            with self.subTest(entry):
+                if hidden and self.visible(hwnd):
+                    self.driver.click(self.at(hwnd, MINIMISE_AT).hwnd)
+                    wait_until(lambda: not self.visible(hwnd), 10, "the window to hide")
+                before = len(self.opened_urls())
+                self.choose(entry)
+                opened = wait_until(lambda: self.opened_urls()[before:], 15, f"{entry} to open a page")
+                self.assertEqual(opened, [as_opened(address)])
+                self.assertEqual(self.visible(hwnd), not hidden)
+        self.assertTrue(prog.running())
+        self.driver.close_window(hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def test_popup_sits_left_of_and_above_the_cursor_and_a_click_elsewhere_does_nothing(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        menu = self.popup()
+        l, t, r, b = menu.rect
+        # Right edge at cursor x - 5; top at cursor y - 5 unless the screen's bottom pushes it up.
+        self.assertEqual(r, TRAY_ICON[0] - 5)
+        self.assertEqual(t, min(TRAY_ICON[1] - 5, SCREEN[1] - (b - t)))
+        self.assertGreater(b - t, 6 * 12, "six entries")
+        self.shot("tray-menu")
+        before = len(self.opened_urls())
+        xdotool("mousemove", "300", "300", "click", "1")
+        wait_until(lambda: not self.menus(), 10, "the menu to close")
+        # Nothing was chosen: the reader still answers and has opened nothing.
+        self.choose("墨桐轩官网")
+        wait_until(lambda: self.opened_urls()[before:], 15, "the site to open")
+        self.assertEqual(self.opened_urls()[before:], [as_opened(SITE)])
+        self.assertTrue(self.visible(hwnd))
+        self.driver.close_window(hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def test_about_box_and_exit(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        self.choose("关于墨桐轩美文")
+        box = self.driver.msgbox(15, ABOUT_TITLE, pid)
+        self.assertIsNotNone(box, "the about box")
+        self.assertEqual((box.text, list(box.buttons)), (gbk(ABOUT_TEXT), [bench.IDOK]))
+        icons = [c for c in self.driver.children(box.hwnd) if c.cls.lower() == b"static" and c.style & 0x1F == 3]
+        self.assertEqual([self.driver.send(c.hwnd, STM_GETICON) for c in icons], [0] * len(icons), "no icon")
+        self.shot("about-box", box.hwnd)
+        self.driver.press(box.hwnd, bench.IDOK)
+        wait_until(lambda: self.driver.msgbox(0.1, ABOUT_TITLE, pid) is None, 10, "the about box to close")
+        self.assertTrue(self.visible(hwnd))
+        self.assertEqual(self.opened_urls(), [])
+
+        self.choose("退出")
+        self.ends_with_code_0(prog, pid)
+        self.assertEqual(self.driver.windows(pid), [])
+
+
+class WindowShellTest(ShellCase):
+    def test_minimise_hides_to_the_tray_and_a_left_click_brings_it_back(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        # A left click while the window is shown changes nothing.
+        rect = self.driver.winfo(hwnd).rect
+        self.tray_click(1)
+        wait_until(lambda: self.taskbar_button_shown(), 10, "the taskbar button")
+        self.driver.click(self.at(hwnd, MINIMISE_AT).hwnd)
+        wait_until(lambda: not self.visible(hwnd), 10, "the window to hide")
+        wait_until(lambda: not self.taskbar_button_shown(), 10, "the taskbar button to go")
+        self.shot("hidden")
+        self.assertTrue(self.tray_icon_shown())
+        self.assertTrue(prog.running())
+        self.tray_click(1)
+        wait_until(lambda: self.visible(hwnd), 10, "the window to come back")
+        self.assertEqual(self.driver.winfo(hwnd).rect, rect)
+        wait_until(lambda: self.taskbar_button_shown(), 10, "the taskbar button again")
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def rect(self, hwnd):
+        return self.driver.winfo(hwnd).rect
+
+    def wait_moved(self, hwnd, origin, by):
+        expected = (origin[0] + by[0], origin[1] + by[1], origin[2] + by[0], origin[3] + by[1])
+        wait_until(lambda: self.rect(hwnd) == expected, 10, f"the window at {expected} (now {self.rect(hwnd)})")
+
+    # Real pointer moves (xdotool) so that the reader's GetCursorPos follows them; the driver's
+    # SendInput is echoed back late by the X side and makes the cursor jump back and forth.
+    # Paced as a hand would: the drags read the cursor when they handle a message, not where
+    # the message was made.
+    def pointer(self, x, y, *then):
+        xdotool("mousemove", str(x), str(y), *then)
+        time.sleep(0.1)
+
+    def test_header_and_bare_surface_drag_the_window(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        cases = [
+            # client point pressed, cursor travel, the window follows every step
+            ((400, 50), (60, 40), True),     # the header band
+            ((150, 70), (-90, -30), True),
+            ((200, 10), (-40, 25), False),   # the bare top band: the system moves the window
+        ]
+        for point, travel, follows in cases:
+            with self.subTest(point=point, travel=travel):
+                before = self.rect(hwnd)
+                x, y = before[0] + point[0], before[1] + point[1]
+                self.pointer(x, y)
+                self.pointer(x, y, "mousedown", "1")
+                for step in range(1, 5):
+                    by = (travel[0] * step // 4, travel[1] * step // 4)
+                    self.pointer(x + by[0], y + by[1])
+                    if follows:
+                        self.wait_moved(hwnd, before, by)
+                self.pointer(x + travel[0], y + travel[1], "mouseup", "1")
+                self.wait_moved(hwnd, before, travel)
+        # Released over the header: further moves over it leave the window where it is.
+        rect = self.rect(hwnd)
+        for dx in (20, 40, 60):
+            self.pointer(rect[0] + 300 + dx, rect[1] + 50)
+        self.pointer(rect[0] + 300, rect[1] + 10)
+        self.pointer(rect[0] + 320, rect[1] + 60)
+        self.settled_after_bare_drag(hwnd, rect)
+        self.shot("moved", hwnd)
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def settled_after_bare_drag(self, hwnd, expected_before):
+        """A system drag on the bare top band by (15, 15): once it has landed, all earlier input has
+        been handled, and the window must have stood at expected_before."""
+        r = self.rect(hwnd)
+        x, y = r[0] + 200, r[1] + 10
+        self.pointer(x, y)
+        self.pointer(x, y, "mousedown", "1")
+        self.pointer(x + 8, y + 8)
+        self.pointer(x + 15, y + 15, "mouseup", "1")
+        self.wait_moved(hwnd, expected_before, (15, 15))
+
+    def test_header_released_elsewhere_keeps_dragging_until_pressed_again(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        w0 = self.rect(hwnd)
+        x, y = w0[0] + 400, w0[1] + 50
+        self.pointer(x, y)
+        self.pointer(x, y, "mousedown", "1")
+        # Straight up onto the bare top band, released there: the header saw no move.
+        self.pointer(x, w0[1] + 10, "mouseup", "1")
+        # The next move over the header makes up the whole travel since its last move.
+        self.pointer(w0[0] + 300, w0[1] + 60)
+        self.wait_moved(hwnd, w0, (-100, 10))
+        # It follows with no button held ...
+        self.pointer(w0[0] + 330, w0[1] + 80)
+        self.wait_moved(hwnd, w0, (-70, 30))
+        # ... until a press and release over the header.
+        self.pointer(w0[0] + 330, w0[1] + 80, "click", "1")
+        self.pointer(w0[0] + 360, w0[1] + 90)
+        self.pointer(w0[0] + 370, w0[1] + 95)
+        moved = (w0[0] - 70, w0[1] + 30, w0[2] - 70, w0[3] + 30)
+        self.settled_after_bare_drag(hwnd, moved)
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def test_ad_link_opens_only_web_addresses(self):
+        server = self.serve()
+        # The addresses that open come last: once they are logged, any earlier opening would be too.
+        cases = [
+            ("", False),
+            ("ftp://x", False),
+            ("C:\\x.exe", False),
+            ("www.example.com", False),
+            (f"HTTP://127.0.0.1:{bench.CONTENT_PORT}/AD.html", True),
+            (f"{SITE}/ad.html", True),
+        ]
+        for address, opens in cases:
+            with self.subTest(address):
+                server.switch(AD_FILE, "bytes", body=address)
+                prog, hwnd, pid = self.start_reader()
+                self.driver.click_at(self.at(hwnd, AD_LINK_AT).hwnd, 10, 10)
+                # The press is handled before the posted click that follows it.
+                self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+                self.ends_with_code_0(prog, pid)
+        wanted = [as_opened(a) for a, opens in cases if opens]
+        wait_until(lambda: len(self.opened_urls()) >= len(wanted), 15, "the web addresses to open")
+        self.assertEqual(self.opened_urls(), wanted)
+
+
+class NetworkWatchTest(ShellCase):
+    def wait_notice(self, pid):
+        """The offline notice, once a tick has failed: (hwnd, info)."""
+        notice, notice_pid = self.driver.find(NOTICE_CAPTION, timeout=15, cls="MtWindow")
+        self.assertEqual(notice_pid, pid)
+        return notice, self.driver.winfo(notice)
+
+    def test_failed_test_hides_the_window_and_the_notice_button_ends_the_program(self):
+        server = self.serve()
+        prog, hwnd, pid = self.start_reader()
+        ticks = len(server.probe_requests())
+        wait_until(lambda: len(server.probe_requests()) > ticks, 15, "one tick with the network up")
+        self.assertTrue(self.visible(hwnd))
+        server.probe(False)
+        notice, info = self.wait_notice(pid)
+        self.assertFalse(self.visible(hwnd))
+        left, top = (SCREEN[0] - NOTICE_SIZE[0]) // 2, (SCREEN[1] - NOTICE_SIZE[1]) // 2
+        self.assertEqual((info.client_size, info.rect),
+                         (NOTICE_SIZE, (left, top, left + NOTICE_SIZE[0], top + NOTICE_SIZE[1])))
+        time.sleep(0.3)
+        shot = self.shot("offline-notice", notice)
+        self.assertGreater(spread(shot, (10, 5, 370, 75)), 0.05, "the notice's words")
+        self.assertGreater(spread(shot, (280, 80, 352, 104)), 0.05, "the button's word")
+        quit_button = self.at(notice, QUIT_AT)
+        self.assertEqual((quit_button.cls, quit_button.text), (b"Button", b""))
+        self.driver.click(quit_button.hwnd)
+        self.ends_with_code_0(prog, pid)
+        self.assertEqual(self.driver.windows(pid), [])
+
+    def test_esc_closes_only_the_notice_and_the_watch_stays_stopped(self):
+        server = self.serve()
+        prog, hwnd, pid = self.start_reader()
+        # Already hidden in the tray: the notice comes all the same.
+        self.driver.click(self.at(hwnd, MINIMISE_AT).hwnd)
+        wait_until(lambda: not self.visible(hwnd), 10, "the window to hide")
+        server.probe(False)
+        notice, _ = self.wait_notice(pid)
+        self.assertFalse(self.driver.winfo(hwnd).enabled, "the main window is disabled under the notice")
+        # The network comes back while the notice is open: no tick follows.
+        server.probe(True)
+        probes = server.probe_requests()
+        since = time.monotonic()
+        self.driver.keys(notice, VK_ESCAPE)
+        wait_until(lambda: self.driver.winfo(notice) is None, 10, "the notice to close")
+        self.assertTrue(prog.running())
+        self.assertFalse(self.visible(hwnd))
+        self.assertTrue(self.tray_icon_shown())
+        self.tray_click(1)
+        wait_until(lambda: self.visible(hwnd), 10, "the window to come back")
+        self.assertTrue(self.driver.winfo(hwnd).enabled)
+        time.sleep(max(0.0, 6.0 - (time.monotonic() - since)))
+        self.assertEqual(server.probe_requests(), probes)
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+
+if __name__ == "__main__":
+    unittest.main()
