@@ -123,6 +123,28 @@ def prefix_path(windows_path_text):
     return os.path.join(RUN_DIR, "prefix", "drive_c", *[s for s in p[2:].split("\\") if s])
 
 
+READER_EXE = "reader/墨桐轩美文.exe"
+READER_CAPTION = "墨桐轩美文"
+SITE = f"http://127.0.0.1:{CONTENT_PORT}"
+# The reader's category words, in tab order.
+CATEGORY_WORDS = ["qgmw", "aqmw", "sgmw", "lzmw", "jdrz", "qggs", "yqmw", "sqsw", "xqsb", "shsb"]
+
+
+def write_tree(root, files):
+    """Writes a content tree (server path -> text or bytes, GBK; None leaves the file out) under
+    root; returns the files written, as bytes."""
+    written = {}
+    for path, content in files.items():
+        if content is None:
+            continue
+        full = os.path.join(root, path.lstrip("/"))
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(gbk(content))
+        written[path] = gbk(content)
+    return written
+
+
 class Program:
     """A Windows program under wine64; out/err go to files in the test's log folder."""
 

@@ -10,8 +10,8 @@ import time
 
 import bench
 
-READER = "reader/墨桐轩美文.exe"
-CAPTION = "墨桐轩美文"
+READER = bench.READER_EXE
+CAPTION = bench.READER_CAPTION
 NEXT_BUTTON_RECT = (705, 513, 780, 540)  # 按钮2, client coordinates
 
 

@@ -19,10 +19,10 @@ import unittest
 import bench
 from bench import BenchCase, IDOK, gbk, wait_until
 
-READER = "reader/墨桐轩美文.exe"
-CAPTION = "墨桐轩美文"
-SITE = f"http://127.0.0.1:{bench.CONTENT_PORT}"
-WORDS = ["qgmw", "aqmw", "sgmw", "lzmw", "jdrz", "qggs", "yqmw", "sqsw", "xqsb", "shsb"]
+READER = bench.READER_EXE
+CAPTION = bench.READER_CAPTION
+SITE = bench.SITE
+WORDS = bench.CATEGORY_WORDS
 PHRASE = "闲来无事读美文"
 REMINDER_TEXT = gbk("(^.^)看累了，就休息一下吧！")
 REMINDER_TITLE = gbk("墨桐轩温馨提示")
@@ -64,14 +64,7 @@ def make_tree(root, overrides=None, reminder="5"):
         for n in (1, 2, 3):
             files[f"/a/{word}/{n}.txt"] = article(f"{word}第{n}篇", f"第{t}类第{n}篇的第一段。", "第二段，短短一句。")
     files.update(overrides or {})
-    for path, body in files.items():
-        if body is None:
-            continue
-        full = os.path.join(root, path.lstrip("/"))
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(gbk(body))
-    return {p: gbk(b) for p, b in files.items() if b is not None}
+    return bench.write_tree(root, files)
 
 
 def gbk_replace(text, old, new):

@@ -14,15 +14,15 @@ import unittest
 import bench
 from bench import gbk, wait_until
 
-SITE = f"http://127.0.0.1:{bench.CONTENT_PORT}"
-READER = "reader/墨桐轩美文.exe"
-CAPTION = "墨桐轩美文"
+SITE = bench.SITE
+READER = bench.READER_EXE
+CAPTION = bench.READER_CAPTION
 NOTICE_CAPTION = "墨桐轩温馨提示"
 ABOUT_TITLE = "关于墨桐轩美文"
 ABOUT_TEXT = ("墨桐轩美文是墨桐轩推出的一款电脑美文文章阅读软件，也是国内文学类网站首个推出电脑软件看美文文章阅读的网站。"
               "\r\n做为行业内的新秀，墨桐轩更注重用户体验和创新，\r\n墨桐轩希望以更好的方式让用户轻松的欣赏美文。")
 AD_FILE = "/kep/tj/guanggao/2.txt"
-WORDS = ["qgmw", "aqmw", "sgmw", "lzmw", "jdrz", "qggs", "yqmw", "sqsw", "xqsb", "shsb"]
+WORDS = bench.CATEGORY_WORDS
 
 TREE = {
     "/kep/tj/sfgx/1.txt": "1",
@@ -65,14 +65,7 @@ STM_GETICON = 0x171
 
 def write_tree(root, overrides=None):
     """The full valid tree, with overrides (path -> text or bytes; None leaves the file out)."""
-    files = dict(TREE, **(overrides or {}))
-    for path, content in files.items():
-        if content is None:
-            continue
-        full = os.path.join(root, path.lstrip("/"))
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(gbk(content))
+    bench.write_tree(root, dict(TREE, **(overrides or {})))
     return root
 
 
@@ -399,7 +392,8 @@ class NetworkWatchTest(ShellCase):
         wait_until(lambda: not self.visible(hwnd), 10, "the window to hide")
         server.probe(False)
         notice, _ = self.wait_notice(pid)
-        self.assertFalse(self.driver.winfo(hwnd).enabled, "the main window is disabled under the notice")
+        # The notice shows first and then disables the others, so this is polled.
+        wait_until(lambda: not self.driver.winfo(hwnd).enabled, 10, "the main window disabled under the notice")
         # The network comes back while the notice is open: no tick follows.
         server.probe(True)
         probes = server.probe_requests()

@@ -16,16 +16,16 @@ import unittest
 import bench
 from bench import gbk, wait_until
 
-SITE = f"http://127.0.0.1:{bench.CONTENT_PORT}"
-READER = "reader/墨桐轩美文.exe"
-CAPTION = "墨桐轩美文"
+SITE = bench.SITE
+READER = bench.READER_EXE
+CAPTION = bench.READER_CAPTION
 NOTICE_TITLE = "墨桐轩温馨提示"
 ALREADY_RUNNING = "o(︶︿︶)o墨桐轩美文正在运行中...\r\n请不要重复运行！"
 OFFLINE = "o(╯□╰)o网络未连接，您不能欣赏到好美文啦，请检查网络后重试！"
 UPDATE_TITLE = "版本更新提示"
 UPDATE_NOTICE = "墨桐轩美文已有新版本更新！请登入墨桐轩官方网站进行下载。"
 
-WORDS = ["qgmw", "aqmw", "sgmw", "lzmw", "jdrz", "qggs", "yqmw", "sqsw", "xqsb", "shsb"]
+WORDS = bench.CATEGORY_WORDS
 TAB_CAPTIONS = ["情感美文", "爱情美文", "伤感美文", "励志美文", "经典日志", "情感故事", "友情美文",
                 "抒情散文", "心情随笔", "生活随笔"]
 STARTUP_FILES = ["/kep/tj/sfgx/1.txt", "/kep/tj/tinzhishiyong/1.txt", "/kep/tj/wzydcs/1.txt",
@@ -73,14 +73,7 @@ def note(text):
 
 def write_tree(root, overrides=None):
     """The full valid tree, with overrides (path -> text or bytes; None leaves the file out)."""
-    files = dict(TREE, **(overrides or {}))
-    for path, content in files.items():
-        if content is None:
-            continue
-        full = os.path.join(root, path.lstrip("/"))
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(gbk(content))
+    bench.write_tree(root, dict(TREE, **(overrides or {})))
     return root
 
 
