@@ -23,6 +23,7 @@ import http.client
 import json
 import os
 import select
+import shutil
 import subprocess
 import sys
 import time
@@ -488,6 +489,15 @@ def screenshot(path, rect=None):
     return path
 
 
+def spread(png_path, rect):
+    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
+    l, t, r, b = rect
+    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
+                          "-format", "%[fx:standard_deviation]", "info:"],
+                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    return float(out.decode())
+
+
 def xclick(x, y):
     """A click from the X side (xdotool) at screen coordinates; the virtual desktop sits at 0,0."""
     env = bench_env()
@@ -514,6 +524,8 @@ class BenchCase(unittest.TestCase):
         self.test_name = self.id().split(".", 1)[-1].replace(".", "-")
         self.log_dir = os.path.join(RUN_DIR, "logs", self.test_name)
         self.shot_dir = os.path.join(RUN_DIR, "screenshots", self.test_name)
+        # A test run again on the same bench starts from empty logs: programs' output is appended.
+        shutil.rmtree(self.log_dir, ignore_errors=True)
         self._programs = []
         self._server = None
         self._urls_before = len(opened_urls())

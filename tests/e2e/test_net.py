@@ -6,7 +6,6 @@ import shutil
 import socket
 import sys
 import threading
-import time
 import unittest
 
 import bench

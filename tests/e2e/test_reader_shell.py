@@ -4,7 +4,6 @@ the header drag, the advertisement link, and the network watch with its offline 
 Each test serves a small tree written from TREE (GBK bytes) with its own overrides. The tray
 icon is the only one in the virtual desktop's notification area; xdotool clicks reach it.
 """
-import os
 import shutil
 import subprocess
 import tempfile
@@ -80,15 +79,6 @@ def xdotool(*args):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
 
-def spread(png_path, rect):
-    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
-    l, t, r, b = rect
-    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
-                          "-format", "%[fx:standard_deviation]", "info:"],
-                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
-    return float(out.decode())
-
-
 class ShellCase(bench.BenchCase):
     def setUp(self):
         super().setUp()
@@ -120,10 +110,10 @@ class ShellCase(bench.BenchCase):
         return bool(info and info.visible)
 
     def tray_icon_shown(self):
-        return spread(self.shot("tray"), TRAY_ICON_RECT) > 0.05
+        return bench.spread(self.shot("tray"), TRAY_ICON_RECT) > 0.05
 
     def taskbar_button_shown(self):
-        return spread(self.shot("taskbar"), TASKBAR_BUTTON_TEXT) > 0.12
+        return bench.spread(self.shot("taskbar"), TASKBAR_BUTTON_TEXT) > 0.12
 
     def tray_click(self, button):
         xdotool("mousemove", *map(str, TRAY_ICON), "click", str(button))
@@ -376,8 +366,8 @@ class NetworkWatchTest(ShellCase):
                          (NOTICE_SIZE, (left, top, left + NOTICE_SIZE[0], top + NOTICE_SIZE[1])))
         time.sleep(0.3)
         shot = self.shot("offline-notice", notice)
-        self.assertGreater(spread(shot, (10, 5, 370, 75)), 0.05, "the notice's words")
-        self.assertGreater(spread(shot, (280, 80, 352, 104)), 0.05, "the button's word")
+        self.assertGreater(bench.spread(shot, (10, 5, 370, 75)), 0.05, "the notice's words")
+        self.assertGreater(bench.spread(shot, (280, 80, 352, 104)), 0.05, "the button's word")
         quit_button = self.at(notice, QUIT_AT)
         self.assertEqual((quit_button.cls, quit_button.text), (b"Button", b""))
         self.driver.click(quit_button.hwnd)

@@ -103,15 +103,6 @@ def white_share(png_path, rect):
     return float(out.decode())
 
 
-def spread(png_path, rect):
-    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
-    l, t, r, b = rect
-    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
-                          "-format", "%[fx:standard_deviation]", "info:"],
-                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
-    return float(out.decode())
-
-
 def off_picture(png_path, left_top, asset):
     """Normalised RMSE between a picture of assets/reader and the same-sized part of a screenshot at left_top."""
     crop = png_path + ".crop.png"
@@ -410,7 +401,7 @@ class LookTest(ReaderCase):
             l, t, r, b = item.rect
             rect = (3 + l + 2, 80 + t + 2, 3 + r - 2, 80 + b - 2)
             with self.subTest(tab=item.index):
-                self.assertGreater(spread(shot, rect), 0.05, "a flat tab shows no caption")
+                self.assertGreater(bench.spread(shot, rect), 0.05, "a flat tab shows no caption")
         self.close_reader(hwnd, pid)
 
 
