@@ -52,6 +52,23 @@ void fill_menu(HMENU menu, const std::vector<MenuItemDefinition>& items, std::si
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
+BOOL CALLBACK destroy_if_menu(HWND hwnd, LPARAM) {
+    char name[8]{};
+    if (GetClassNameA(hwnd, name, sizeof name) && std::strcmp(name, "#32768") == 0) {
+        DestroyWindow(hwnd);
+    }
+    return TRUE;
+}
+
+// A wait that starts while a menu of this thread is open (a timer tick runs inside the menu's own
+// loop) would find the menu holding the mouse and keys until that loop runs again, which is only
+// after the wait: nothing could end the wait. EndMenu ends the loop when it next runs; the menu's
+// windows go now, which lets the input go with them (Wine keeps it until then otherwise).
+void close_menus() {
+    EndMenu();
+    EnumThreadWindows(GetCurrentThreadId(), destroy_if_menu, 0);
+}
+
 }  // namespace
 
 WindowState* window_state_of(HWND hwnd) {
@@ -462,6 +479,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
         BringWindowToTop(open->hwnd);
         return true;
     }
+    if (modal) close_menus();
     register_classes();
     auto owned = std::make_unique<WindowState>();
     WindowState& window = *owned;
@@ -579,6 +597,7 @@ void Win32Toolkit::destroy_window(WindowId id) {
 bool Win32Toolkit::window_exists(WindowId id) { return find(id) != nullptr; }
 
 int Win32Toolkit::show_message(const GbkText& text, int buttons, const GbkText& title) {
+    close_menus();
     int answer = MessageBoxA(nullptr, text.c_str(), title.c_str(),
                              MB_TASKMODAL | static_cast<UINT>(buttons));
     // IDOK .. IDNO are 1 .. 7, in the order of the toolkit's results.
