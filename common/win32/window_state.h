@@ -93,6 +93,8 @@ struct KindTraits {
     DWORD ex_style;
 };
 const KindTraits& traits_of(ControlKind kind);
+// Drawn by the toolkit itself, as a window of surface_class_name.
+bool is_surface(ControlKind kind);
 
 // What a window procedure saw; event_for names the event it means for a kind of control.
 enum class Notification : int {
