@@ -79,6 +79,20 @@ def xdotool(*args):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
 
+def longest_white_run(png_path, rect):
+    """The longest run of white pixels along one row of a part of a screenshot: an underline spans the
+    whole text, the strokes of the characters do not."""
+    l, t, r, b = rect
+    grey = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
+                           "-depth", "8", "gray:-"], check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    width, longest = r - l, 0
+    for row in range(len(grey) // width):
+        run = 0
+        for value in grey[row * width:(row + 1) * width]:
+            run = run + 1 if value >= 240 else 0
+            longest = max(longest, run)
+    return longest
+
 class ShellCase(bench.BenchCase):
     def setUp(self):
         super().setUp()
@@ -344,6 +358,26 @@ class WindowShellTest(ShellCase):
         wait_until(lambda: len(self.opened_urls()) >= len(wanted), 15, "the web addresses to open")
         self.assertEqual(self.opened_urls(), wanted)
 
+    def test_ad_link_is_underlined_while_hovered_until_the_pointer_reaches_the_bare_window(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        w = self.rect(hwnd)
+        link = (w[0] + AD_LINK_AT[0], w[1] + AD_LINK_AT[1], w[0] + AD_LINK_AT[0] + 86, w[1] + AD_LINK_AT[1] + 25)
+        caption_width = 5 * 12  # 墨桐轩论坛, 12 pixels a character
+
+        def underline(name):
+            return longest_white_run(self.shot(name), link) >= caption_width * 2 // 3
+
+        self.assertFalse(underline("ad-link"))
+        self.pointer(link[0] + 20, link[1] + 12)
+        wait_until(lambda: underline("ad-link-hovered"), 10, "the underline under the hovered link")
+        # Over the header, a control, it stays; over the bare top band it goes.
+        self.pointer(link[0] + 20, w[1] + 50)
+        self.pointer(w[0] + 200, w[1] + 10)
+        wait_until(lambda: not underline("ad-link-left"), 10, "the underline to go")
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
 
 class NetworkWatchTest(ShellCase):
     def wait_notice(self, pid):
@@ -398,6 +432,41 @@ class NetworkWatchTest(ShellCase):
         self.assertTrue(self.driver.winfo(hwnd).enabled)
         time.sleep(max(0.0, 6.0 - (time.monotonic() - since)))
         self.assertEqual(server.probe_requests(), probes)
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def notice_over_the_tray_menu(self, name):
+        """The probe goes down while the tray menu is open: the tick runs inside the menu's own loop.
+        The notice must close the menu and take the input; only real input (xdotool) shows whether it
+        does or the menu still holds the pointer and keys. (program, hwnd, pid, notice, notice info)."""
+        server = self.serve()
+        prog, hwnd, pid = self.start_reader()
+        self.popup()
+        server.probe(False)
+        notice, info = self.wait_notice(pid)
+        wait_until(lambda: not self.menus(), 10, "the tray menu to close under the notice")
+        self.shot(name)
+        return prog, hwnd, pid, notice, info
+
+    def test_failed_tick_under_the_tray_menu_then_a_click_on_the_button_ends_the_program(self):
+        prog, hwnd, pid, notice, info = self.notice_over_the_tray_menu("notice-over-tray-menu")
+        left, top = info.client_origin
+        xdotool("mousemove", str(left + QUIT_AT[0] + 36), str(top + QUIT_AT[1] + 12), "click", "1")
+        self.ends_with_code_0(prog, pid)
+
+    def test_failed_tick_under_the_tray_menu_then_esc_leaves_the_reader_in_the_tray(self):
+        prog, hwnd, pid, notice, _ = self.notice_over_the_tray_menu("notice-over-tray-menu-esc")
+        xdotool("key", "Escape")
+        wait_until(lambda: self.driver.winfo(notice) is None, 10, "the notice to close")
+        self.assertTrue(prog.running())
+        self.assertFalse(self.visible(hwnd))
+        self.assertTrue(self.tray_icon_shown())
+        # The tray works on: its menu opens and closes, its left click brings the window back.
+        self.popup()
+        xdotool("mousemove", "300", "300", "click", "1")
+        wait_until(lambda: not self.menus(), 10, "the menu to close")
+        self.tray_click(1)
+        wait_until(lambda: self.visible(hwnd), 10, "the window to come back")
         self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
         self.ends_with_code_0(prog, pid)
 
