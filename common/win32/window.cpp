@@ -16,7 +16,7 @@ namespace {
 
 ATOM window_atom = 0;
 
-constexpr DWORD window_style = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
+constexpr DWORD window_style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
 
 HCURSOR cursor_of(Cursor cursor) {
     return LoadCursorA(nullptr, cursor == Cursor::Hand ? IDC_HAND : IDC_ARROW);
@@ -51,6 +51,35 @@ void fill_menu(HMENU menu, const std::vector<MenuItemDefinition>& items, std::si
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The system-menu commands that a window takes, from the system menu, its keys or the taskbar.
+bool takes_command(const WindowDefinition& def, WPARAM command) {
+    switch (command & 0xFFF0) {
+        case SC_SIZE:
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+            return false;
+        case SC_MOVE:
+            return def.movable;
+        default:
+            return true;
+    }
+}
+
+// The system menu offers only what the window takes; Restore goes too, as nothing is ever
+// minimised or maximised, and so does a separator left at the top.
+void trim_system_menu(HWND hwnd, const WindowDefinition& def) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    if (!menu) return;
+    for (UINT command : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+        if (command == SC_RESTORE || !takes_command(def, command)) {
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+        }
+    }
+    while (GetMenuItemCount(menu) > 0 && (GetMenuState(menu, 0, MF_BYPOSITION) & MF_SEPARATOR)) {
+        DeleteMenu(menu, 0, MF_BYPOSITION);
+    }
+}
 
 BOOL CALLBACK destroy_if_menu(HWND hwnd, LPARAM) {
     char name[8]{};
@@ -276,6 +305,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         case WMAPP_DESTROY:
             if (window->destroy_requested && !window->dead) DestroyWindow(hwnd);
             return 0;
+        case WM_SYSCOMMAND:
+            if (!takes_command(window->def, wparam)) return 0;
+            break;
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
@@ -502,6 +534,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
         windows_.erase(id);
         return false;
     }
+    trim_system_menu(hwnd, def);
     if (menu_bar) {
         window.menu_bar = CreateMenu();
         fill_menu(window.menu_bar, def.menu, 0, def.menu.size());
