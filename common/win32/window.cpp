@@ -580,9 +580,12 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
     notify(window, nullptr, Notification::Created);
     if (window.dead) return true;  // closed by its own Created handler
 
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
-    SetForegroundWindow(hwnd);
+    window.created = true;
+    if (window.shown_when_created) {
+        ShowWindow(hwnd, SW_SHOW);
+        UpdateWindow(hwnd);
+        SetForegroundWindow(hwnd);
+    }
     if (modal) {
         // After the activation: disabling the active window would activate, and raise, another.
         for (auto& [other_id, other] : windows_) {

@@ -66,6 +66,10 @@ struct WindowState {
     // The client area's ground (colour and background picture), rendered once per size.
     HBITMAP ground = nullptr;
     SIZE ground_size{};
+    // Until Created has returned, a written visible only says whether the window is shown then
+    // (a handler waiting inside Created may hide it: the network watch's notice).
+    bool created = false;
+    bool shown_when_created = true;
     bool destroy_requested = false;
     bool dead = false;
     HWND last_focus = nullptr;
