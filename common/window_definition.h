@@ -166,6 +166,9 @@ struct WindowDefinition {
     int width = 0;  // client size
     int height = 0;
     bool esc_closes = false;
+    // The system may move it: the system menu's Move and drag anywhere. No window is sized,
+    // minimised or maximised by the system: none has a frame or system buttons.
+    bool movable = false;
     bool drag_anywhere = false;
     bool taskbar = true;
     Colour background = no_colour;  // no_colour: the system's button face

@@ -57,6 +57,7 @@ WindowDefinition make_main_window() {
         .width = 800,
         .height = 545,
         .esc_closes = true,
+        .movable = true,
         .drag_anywhere = true,
         .taskbar = true,
         .background = white,

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "common/win32/window_state.h"
@@ -68,6 +69,12 @@ constexpr EventRoute event_routes[] = {
 }  // namespace
 
 const KindTraits& traits_of(ControlKind kind) { return kind_table[static_cast<std::size_t>(kind)]; }
+
+bool is_surface(ControlKind kind) {
+    // By bytes: every source file may hold its own copy of the class name's literal.
+    const char* window_class = traits_of(kind).window_class;
+    return window_class && std::strcmp(window_class, surface_class_name) == 0;
+}
 
 std::optional<EventKind> event_for(Notification notification, ControlKind kind) {
     for (const EventRoute& route : event_routes) {

@@ -252,7 +252,7 @@ Control* control_of(HWND hwnd) {
 void apply_font(Control& control) {
     control.font_handle = control.window->toolkit->font(control.font);
     if (!control.hwnd) return;
-    if (traits_of(control.def->kind).window_class == surface_class_name) {
+    if (is_surface(control.def->kind)) {
         InvalidateRect(control.hwnd, nullptr, FALSE);
     } else {
         SendMessageA(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font_handle), TRUE);

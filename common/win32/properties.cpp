@@ -141,7 +141,13 @@ void Win32Toolkit::write_number(WindowId id, std::string_view name, Property pro
         return;
     }
     if (name.empty()) {
-        if (property == Property::visible) show_window(window->hwnd, value != 0);
+        if (property == Property::visible) {
+            if (window->created) {
+                show_window(window->hwnd, value != 0);
+            } else {
+                window->shown_when_created = value != 0;
+            }
+        }
         if (property == Property::disabled) EnableWindow(window->hwnd, value == 0);
         if (property == Property::caption) write_text(id, name, property, to_text(value));
         return;

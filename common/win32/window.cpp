@@ -16,7 +16,7 @@ namespace {
 
 ATOM window_atom = 0;
 
-constexpr DWORD window_style = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
+constexpr DWORD window_style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
 
 HCURSOR cursor_of(Cursor cursor) {
     return LoadCursorA(nullptr, cursor == Cursor::Hand ? IDC_HAND : IDC_ARROW);
@@ -51,6 +51,52 @@ void fill_menu(HMENU menu, const std::vector<MenuItemDefinition>& items, std::si
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The system-menu commands that a window takes, from the system menu, its keys or the taskbar.
+bool takes_command(const WindowDefinition& def, WPARAM command) {
+    switch (command & 0xFFF0) {
+        case SC_SIZE:
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+            return false;
+        case SC_MOVE:
+            return def.movable;
+        default:
+            return true;
+    }
+}
+
+// The system menu offers only what the window takes; Restore goes too, as nothing is ever
+// minimised or maximised, and so does a separator left at the top.
+void trim_system_menu(HWND hwnd, const WindowDefinition& def) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    if (!menu) return;
+    for (UINT command : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+        if (command == SC_RESTORE || !takes_command(def, command)) {
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+        }
+    }
+    while (GetMenuItemCount(menu) > 0 && (GetMenuState(menu, 0, MF_BYPOSITION) & MF_SEPARATOR)) {
+        DeleteMenu(menu, 0, MF_BYPOSITION);
+    }
+}
+
+BOOL CALLBACK destroy_if_menu(HWND hwnd, LPARAM) {
+    char name[8]{};
+    if (GetClassNameA(hwnd, name, sizeof name) && std::strcmp(name, "#32768") == 0) {
+        DestroyWindow(hwnd);
+    }
+    return TRUE;
+}
+
+// A wait that starts while a menu of this thread is open (a timer tick runs inside the menu's own
+// loop) would find the menu holding the mouse and keys until that loop runs again, which is only
+// after the wait: nothing could end the wait. EndMenu ends the loop when it next runs; the menu's
+// windows go now, which lets the input go with them (Wine keeps it until then otherwise).
+void close_menus() {
+    EndMenu();
+    EnumThreadWindows(GetCurrentThreadId(), destroy_if_menu, 0);
+}
 
 }  // namespace
 
@@ -259,6 +305,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         case WMAPP_DESTROY:
             if (window->destroy_requested && !window->dead) DestroyWindow(hwnd);
             return 0;
+        case WM_SYSCOMMAND:
+            if (!takes_command(window->def, wparam)) return 0;
+            break;
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
@@ -462,6 +511,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
         BringWindowToTop(open->hwnd);
         return true;
     }
+    if (modal) close_menus();
     register_classes();
     auto owned = std::make_unique<WindowState>();
     WindowState& window = *owned;
@@ -484,6 +534,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
         windows_.erase(id);
         return false;
     }
+    trim_system_menu(hwnd, def);
     if (menu_bar) {
         window.menu_bar = CreateMenu();
         fill_menu(window.menu_bar, def.menu, 0, def.menu.size());
@@ -529,9 +580,12 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
     notify(window, nullptr, Notification::Created);
     if (window.dead) return true;  // closed by its own Created handler
 
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
-    SetForegroundWindow(hwnd);
+    window.created = true;
+    if (window.shown_when_created) {
+        ShowWindow(hwnd, SW_SHOW);
+        UpdateWindow(hwnd);
+        SetForegroundWindow(hwnd);
+    }
     if (modal) {
         // After the activation: disabling the active window would activate, and raise, another.
         for (auto& [other_id, other] : windows_) {
@@ -579,6 +633,7 @@ void Win32Toolkit::destroy_window(WindowId id) {
 bool Win32Toolkit::window_exists(WindowId id) { return find(id) != nullptr; }
 
 int Win32Toolkit::show_message(const GbkText& text, int buttons, const GbkText& title) {
+    close_menus();
     int answer = MessageBoxA(nullptr, text.c_str(), title.c_str(),
                              MB_TASKMODAL | static_cast<UINT>(buttons));
     // IDOK .. IDNO are 1 .. 7, in the order of the toolkit's results.

@@ -66,6 +66,10 @@ struct WindowState {
     // The client area's ground (colour and background picture), rendered once per size.
     HBITMAP ground = nullptr;
     SIZE ground_size{};
+    // Until Created has returned, a written visible only says whether the window is shown then
+    // (a handler waiting inside Created may hide it: the network watch's notice).
+    bool created = false;
+    bool shown_when_created = true;
     bool destroy_requested = false;
     bool dead = false;
     HWND last_focus = nullptr;
@@ -93,6 +97,8 @@ struct KindTraits {
     DWORD ex_style;
 };
 const KindTraits& traits_of(ControlKind kind);
+// Drawn by the toolkit itself, as a window of surface_class_name.
+bool is_surface(ControlKind kind);
 
 // What a window procedure saw; event_for names the event it means for a kind of control.
 enum class Notification : int {

@@ -44,6 +44,7 @@ HEADER_AT = (0, 28)  # 透明标签7, 800 x 56
 AD_LINK_AT = (530, 3)  # 透明标签12
 MINIMISE_AT = (740, 0)
 CLOSE_AT = (765, 0)
+NEXT_AT = (705, 513)  # 按钮2
 NOTICE_SIZE = (380, 114)
 QUIT_AT = (280, 80)  # 按钮1 of the notice, 72 x 24
 VK_ESCAPE = 0x1B
@@ -78,6 +79,29 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, env=bench.bench_env(), stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
+
+def placed_at_the_requested_point(rect, cursor):
+    """A tray menu asked for at cursor - 5, right-aligned: its right edge there and its top there or,
+    where the menu would not fit below, higher (Wine pushes it up to the screen's bottom or to the
+    taskbar's top, either was seen for the same click); the whole menu on the screen."""
+    l, t, r, b = rect
+    x, y = cursor[0] - 5, cursor[1] - 5
+    return r == x and t <= y and 0 <= l and 0 <= t and b <= SCREEN[1]
+
+
+def longest_white_run(png_path, rect):
+    """The longest run of white pixels along one row of a part of a screenshot: an underline spans the
+    whole text, the strokes of the characters do not."""
+    l, t, r, b = rect
+    grey = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
+                           "-depth", "8", "gray:-"], check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    width, longest = r - l, 0
+    for row in range(len(grey) // width):
+        run = 0
+        for value in grey[row * width:(row + 1) * width]:
+            run = run + 1 if value >= 240 else 0
+            longest = max(longest, run)
+    return longest
 
 class ShellCase(bench.BenchCase):
     def setUp(self):
@@ -180,10 +204,8 @@ class TrayTest(ShellCase):
         self.serve()
         prog, hwnd, pid = self.start_reader()
         menu = self.popup()
+        self.assertTrue(placed_at_the_requested_point(menu.rect, TRAY_ICON), menu.rect)
         l, t, r, b = menu.rect
-        # Right edge at cursor x - 5; top at cursor y - 5 unless the screen's bottom pushes it up.
-        self.assertEqual(r, TRAY_ICON[0] - 5)
-        self.assertEqual(t, min(TRAY_ICON[1] - 5, SCREEN[1] - (b - t)))
         self.assertGreater(b - t, 6 * 12, "six entries")
         self.shot("tray-menu")
         before = len(self.opened_urls())
@@ -344,6 +366,26 @@ class WindowShellTest(ShellCase):
         wait_until(lambda: len(self.opened_urls()) >= len(wanted), 15, "the web addresses to open")
         self.assertEqual(self.opened_urls(), wanted)
 
+    def test_ad_link_is_underlined_while_hovered_until_the_pointer_reaches_the_bare_window(self):
+        self.serve()
+        prog, hwnd, pid = self.start_reader()
+        w = self.rect(hwnd)
+        link = (w[0] + AD_LINK_AT[0], w[1] + AD_LINK_AT[1], w[0] + AD_LINK_AT[0] + 86, w[1] + AD_LINK_AT[1] + 25)
+        caption_width = 5 * 12  # 墨桐轩论坛, 12 pixels a character
+
+        def underline(name):
+            return longest_white_run(self.shot(name), link) >= caption_width * 2 // 3
+
+        self.assertFalse(underline("ad-link"))
+        self.pointer(link[0] + 20, link[1] + 12)
+        wait_until(lambda: underline("ad-link-hovered"), 10, "the underline under the hovered link")
+        # Over the header, a control, it stays; over the bare top band it goes.
+        self.pointer(link[0] + 20, w[1] + 50)
+        self.pointer(w[0] + 200, w[1] + 10)
+        wait_until(lambda: not underline("ad-link-left"), 10, "the underline to go")
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
 
 class NetworkWatchTest(ShellCase):
     def wait_notice(self, pid):
@@ -351,6 +393,11 @@ class NetworkWatchTest(ShellCase):
         notice, notice_pid = self.driver.find(NOTICE_CAPTION, timeout=15, cls="MtWindow")
         self.assertEqual(notice_pid, pid)
         return notice, self.driver.winfo(notice)
+
+    def click_notice_button(self, info):
+        """A real click in the middle of the notice's 确定 (72 x 24)."""
+        left, top = info.client_origin
+        xdotool("mousemove", str(left + QUIT_AT[0] + 36), str(top + QUIT_AT[1] + 12), "click", "1")
 
     def test_failed_test_hides_the_window_and_the_notice_button_ends_the_program(self):
         server = self.serve()
@@ -398,6 +445,132 @@ class NetworkWatchTest(ShellCase):
         self.assertTrue(self.driver.winfo(hwnd).enabled)
         time.sleep(max(0.0, 6.0 - (time.monotonic() - since)))
         self.assertEqual(server.probe_requests(), probes)
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def test_notice_system_menu_neither_moves_nor_minimises_it(self):
+        # Alt+Space opens the notice's system menu. Its one command is 关闭: the keys of 移动 and
+        # 最小化 find nothing, the arrows stay on 关闭, and Return closes the notice where it stood.
+        server = self.serve()
+        cases = [
+            ["m", "Right", "Right", "Down", "Down"],  # 移动(M), then arrows
+            ["n"],  # 最小化(N)
+        ]
+        for keys in cases:
+            with self.subTest(keys[0]):
+                server.probe(True)
+                prog, hwnd, pid = self.start_reader()
+                try:
+                    server.probe(False)
+                    notice, info = self.wait_notice(pid)
+                    xdotool("key", "alt+space")
+                    wait_until(lambda: self.menus(), 10, "the notice's system menu")
+                    self.shot(f"notice-system-menu-{keys[0]}")
+                    xdotool("key", *keys, "Return")
+                    rects = set()
+
+                    def closed_or_changed():
+                        now = self.driver.winfo(notice)
+                        if now:
+                            rects.add(now.rect)
+                        return now is None or now.rect != info.rect
+
+                    wait_until(closed_or_changed, 10, "the notice to close")
+                    self.assertLessEqual(rects, {info.rect}, "every place the notice was seen at")
+                    self.assertIsNone(self.driver.winfo(notice))
+                    self.assertTrue(prog.running())
+                finally:
+                    prog.end()
+
+    def test_failed_tick_while_a_message_box_waits_opens_the_notice_over_it(self):
+        # The tick runs inside the box's wait; the notice takes real clicks over the box still shown.
+        server = self.serve()
+        cases = [
+            # box, its title, the server file that brings it up, and its text
+            ("update notice", "版本更新提示", "/kep/tj/sfgx/1.txt", "2"),
+            ("rest reminder", "墨桐轩温馨提示", "/kep/tj/wzydcs/1.txt", "1"),
+        ]
+        for name, title, path, text in cases:
+            with self.subTest(name):
+                server.clear_switches()
+                server.switch(path, "bytes", body=text)
+                server.probe(True)
+                prog = self.start(self.exe(READER))
+                try:
+                    if name == "rest reminder":
+                        hwnd, pid = self.driver.find(CAPTION, timeout=30)
+                        self.driver.click(self.at(hwnd, NEXT_AT).hwnd)
+                    box = self.driver.msgbox(30, title)
+                    self.assertIsNotNone(box, name)
+                    pid = box.pid
+                    self.driver.watch(pid)
+                    server.probe(False)
+                    notice, info = self.wait_notice(pid)
+                    self.assertTrue(self.driver.winfo(box.hwnd).visible, f"the {name} under the notice")
+                    self.shot(f"notice-over-the-{name.replace(' ', '-')}")
+                    self.click_notice_button(info)
+                    self.ends_with_code_0(prog, pid)
+                finally:
+                    prog.end()
+
+    def test_failed_tick_during_the_update_notice_then_esc_lets_start_up_finish_hidden(self):
+        server = self.serve({"/kep/tj/sfgx/1.txt": "2"})
+        prog = self.start(self.exe(READER))
+        box = self.driver.msgbox(30, "版本更新提示")
+        self.assertIsNotNone(box, "the update notice")
+        pid = box.pid
+        self.driver.watch(pid)
+        server.probe(False)
+        notice, _ = self.wait_notice(pid)
+        xdotool("key", "Escape")
+        wait_until(lambda: self.driver.winfo(notice) is None, 10, "the notice to close")
+        ok = self.driver.control(box.hwnd, cls="Button")
+        l, t, r, b = ok.screen_rect
+        xdotool("mousemove", str((l + r) // 2), str((t + b) // 2), "click", "1")
+        wait_until(lambda: self.driver.msgbox(0.1, "版本更新提示", pid) is None, 10, "the update notice to close")
+        hwnd, _ = self.driver.find(CAPTION, cls="MtWindow", visible=False)
+        # Start-up ends with the advertisement's caption; the message sent for it is answered once
+        # the window would have been shown.
+        link = self.at(hwnd, AD_LINK_AT).hwnd
+        wait_until(lambda: self.driver.text(link) == gbk(TREE["/kep/tj/guanggao/1.txt"]), 10, "start-up to finish")
+        self.assertFalse(self.visible(hwnd), "the watch hid the window")
+        self.assertTrue(self.tray_icon_shown())
+        self.tray_click(1)
+        wait_until(lambda: self.visible(hwnd), 10, "the window to come back")
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def notice_over_the_tray_menu(self, name):
+        """The probe goes down while the tray menu is open: the tick runs inside the menu's own loop.
+        The notice must close the menu and take the input; only real input (xdotool) shows whether it
+        does or the menu still holds the pointer and keys. (program, hwnd, pid, notice, notice info)."""
+        server = self.serve()
+        prog, hwnd, pid = self.start_reader()
+        self.popup()
+        server.probe(False)
+        notice, info = self.wait_notice(pid)
+        wait_until(lambda: not self.menus(), 10, "the tray menu to close under the notice")
+        self.shot(name)
+        return prog, hwnd, pid, notice, info
+
+    def test_failed_tick_under_the_tray_menu_then_a_click_on_the_button_ends_the_program(self):
+        prog, hwnd, pid, notice, info = self.notice_over_the_tray_menu("notice-over-tray-menu")
+        self.click_notice_button(info)
+        self.ends_with_code_0(prog, pid)
+
+    def test_failed_tick_under_the_tray_menu_then_esc_leaves_the_reader_in_the_tray(self):
+        prog, hwnd, pid, notice, _ = self.notice_over_the_tray_menu("notice-over-tray-menu-esc")
+        xdotool("key", "Escape")
+        wait_until(lambda: self.driver.winfo(notice) is None, 10, "the notice to close")
+        self.assertTrue(prog.running())
+        self.assertFalse(self.visible(hwnd))
+        self.assertTrue(self.tray_icon_shown())
+        # The tray works on: its menu opens and closes, its left click brings the window back.
+        self.popup()
+        xdotool("mousemove", "300", "300", "click", "1")
+        wait_until(lambda: not self.menus(), 10, "the menu to close")
+        self.tray_click(1)
+        wait_until(lambda: self.visible(hwnd), 10, "the window to come back")
         self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
         self.ends_with_code_0(prog, pid)
 

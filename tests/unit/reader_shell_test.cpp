@@ -177,5 +177,76 @@ TEST_F(ShellTest, OfflineNoticeClosedWithEsc) {
     EXPECT_EQ(fake.network_tests, tests);
 }
 
+TEST(ReaderWindows, OnlyTheMainWindowMoves) {
+    EXPECT_TRUE(reader_main_window().movable);
+    EXPECT_TRUE(reader_main_window().drag_anywhere);
+    EXPECT_FALSE(offline_notice_window().movable);
+    EXPECT_FALSE(offline_notice_window().drag_anywhere);
+}
+
+// A tick that fails while the update notice or the rest reminder waits: the offline notice comes
+// over the box. Its button ends the program and nothing of the closed windows is touched after;
+// Esc lets the waiting handler finish into the hidden window.
+TEST(NetworkWatchInABox, NoticeOverTheUpdateNoticeAndTheRestReminder) {
+    const struct {
+        const char* box;
+        const char* path;  // the server file that brings the box up
+        const char* value;
+        bool quit;  // the notice's button, else Esc
+    } cases[] = {
+        {"版本更新提示", "/kep/tj/sfgx/1.txt", "2", true},
+        {"版本更新提示", "/kep/tj/sfgx/1.txt", "2", false},
+        {"墨桐轩温馨提示", "/kep/tj/wzydcs/1.txt", "1", true},
+        {"墨桐轩温馨提示", "/kep/tj/wzydcs/1.txt", "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.quit ? " button" : " Esc"));
+        testing::FakeToolkit tk;
+        ReaderApp reader{tk};
+        tk.cursor_screen_x = 99;
+        tk.answer_http(site(c.path), ByteBlock(std::string(c.value)));
+        for (int t = 0; t < 10; ++t) tk.answer_http(list_file(t), ByteBlock(std::string("1")));
+        tk.network_answers = {true, true};  // start-up's own two tests; every tick fails
+        tk.network_up_default = false;
+        const bool reminder = c.value == std::string("1");
+        std::size_t boxes_under_notice = 0;
+        bool queued = false;
+        // Queued with the request just before the box, so that they run inside its wait: start-up's
+        // last request, or the article's download.
+        tk.on_http = [&](const GbkText& address) {
+            if (queued || (!reminder && address != prefix_file(9))) return;
+            queued = true;
+            tk.queue([&] { tk.tick(main_window_id, "时钟1"); });
+            tk.queue([&] {
+                boxes_under_notice = tk.is_shown(offline_notice_id) ? tk.messages.size() : 0;
+                if (c.quit) {
+                    tk.click(offline_notice_id, "按钮1");
+                } else {
+                    tk.press_escape(offline_notice_id);
+                }
+            });
+        };
+        if (reminder) queued = true;  // not during start-up
+        tk.start(reader_main_window(), &reader);
+        if (reminder) {
+            queued = false;
+            tk.click(main_window_id, "按钮2");
+        }
+
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].title, c.box);
+        EXPECT_EQ(boxes_under_notice, 1u) << "the notice opened while the box waited";
+        EXPECT_EQ(tk.ended, c.quit);
+        EXPECT_TRUE(tk.calls_after_end.empty());
+        EXPECT_TRUE(tk.missing_accesses.empty());
+        if (!c.quit) {
+            EXPECT_FALSE(tk.is_shown(main_window_id));
+            EXPECT_TRUE(tk.has_tray_icon(main_window_id));
+            EXPECT_EQ(reader.last_cursor_x, 99);  // start-up went to its end
+            EXPECT_EQ(reader.next_click_counter, reminder ? 1 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mt::reader

@@ -78,6 +78,7 @@ TEST_F(SetupTest, PagesShareTheirWindowSettings) {
         EXPECT_EQ(w.width, 480);
         EXPECT_EQ(w.height, 240);
         EXPECT_FALSE(w.esc_closes);
+        EXPECT_FALSE(w.movable);
         EXPECT_FALSE(w.drag_anywhere);
         EXPECT_TRUE(w.taskbar);
         EXPECT_STREQ(w.caption, "墨桐轩美文");

@@ -68,6 +68,7 @@ TEST_F(UnsetupTest, WindowMatchesItsDesign) {
     EXPECT_EQ(w.width, 350);
     EXPECT_EQ(w.height, 200);
     EXPECT_TRUE(w.esc_closes);
+    EXPECT_FALSE(w.movable);
     EXPECT_TRUE(w.taskbar);
     EXPECT_STREQ(w.background_picture, "UNSETUP_BACKGROUND");
     EXPECT_EQ(w.picture_rule, PictureRule::Tile);

@@ -219,6 +219,7 @@ const WindowDefinition window_a_definition = {
     .width = 480,
     .height = 240,
     .esc_closes = true,
+    .movable = true,
     .drag_anywhere = true,
     .background = white,
     .background_picture = "GROUND_PNG",
