@@ -93,7 +93,7 @@ class SetupCase(bench.BenchCase):
             self.assertEqual(self.driver.read_file(folder + "unsetup.exe"), unsetup, folder)
         self.assertEqual(self.driver.exists(DESKTOP_LINK), 1)
         values = [("DisplayIcon", INSTALL + "墨桐轩美文.exe"), ("DisplayName", "墨桐轩美文"), ("DisplayVersion", "1.0"),
-                  ("UninstallString", INSTALL + "unsetup.exe"), ("Publisher", "墨桐轩"), ("URLInfoAbout", MAKER_SITE)]
+                  ("UninstallString", '"' + INSTALL + 'unsetup.exe"'), ("Publisher", "墨桐轩"), ("URLInfoAbout", MAKER_SITE)]
         for name, value in values:
             self.assertEqual(self.driver.reg_get("HKLM", KEY, name), (1, bench.gbk(value) + b"\0"), name)
 
@@ -192,6 +192,22 @@ class SetupCase(bench.BenchCase):
                                               MAKER_SITE + "/links/microblog", MAKER_SITE + "/links/qqchat"])
         self.assertEqual(self.page(pid), agreement)
         self.assertFalse(self.driver.reg_key_exists("HKLM", KEY))
+
+    def test_uninstall_entry_starts_the_installed_uninstaller(self):
+        self.install()
+        # Read unquoted, the command line "C:\Program Files\..." would start this program instead.
+        decoy = bench.prefix_path("C:\\Program.exe")
+        shutil.copy(self.exe("tests/e2e/mark.exe"), decoy)
+        self.addCleanup(lambda: [os.remove(p) for p in (decoy, decoy + ".ran") if os.path.exists(p)])
+        uninstaller = self.start("uninstaller", ["--remove", "Fern"], cwd=bench.RUN_DIR, name="uninstaller")
+        removal, pid = self.find_removal_window()
+        self.driver.watch(pid)
+        self.assertIn((pid, b"unsetup.exe"), [(p, exe) for p, _, exe in self.driver.ps()])
+        self.driver.click_at(self.child_at(removal, 212, 152).hwnd, 10, 10)  # cancel
+        self.assertEqual(self.driver.wait_exit(pid, 20), 0)
+        uninstaller.wait(20)
+        self.assertFalse(os.path.exists(decoy + ".ran"), "C:\\Program.exe was started")
+        self.assertEqual(self.driver.read_file(INSTALL + "unsetup.exe"), built("unsetup/unsetup.exe"))
 
     def test_finish_without_options_makes_neither(self):
         self.install(shortcut=False, start_menu=False)

@@ -250,7 +250,8 @@ TEST_F(SetupTest, InstallWritesBothProgramsAndTheEntryBeforeThePageShows) {
         {"DisplayIcon", "C:\\Program Files\\dravu\\墨桐轩美文.exe"},
         {"DisplayName", "墨桐轩美文"},
         {"DisplayVersion", "1.0"},
-        {"UninstallString", "C:\\Program Files\\dravu\\unsetup.exe"},
+        // A command line: quoted, so that the space does not end the program's name.
+        {"UninstallString", "\"C:\\Program Files\\dravu\\unsetup.exe\""},
         {"Publisher", "墨桐轩"},
         {"URLInfoAbout", settings::maker_site},
     };
