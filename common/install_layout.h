@@ -52,6 +52,7 @@ struct ProductRegistryValue {
 
 struct ProductRegistryEntry {
     static constexpr int root = hkey_local_machine;
+    static constexpr const char* root_name = "HKEY_LOCAL_MACHINE";
     static constexpr const char* key =
         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern";
     // REG_SZ values, in the order setup writes them. UninstallString is a command line: quoted,
