@@ -1,7 +1,6 @@
 // The installer's wizard, installation and finish step, on the in-memory toolkit.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,15 @@ constexpr const char* desktop = "C:\\users\\root\\Desktop\\";
 constexpr WindowId pages[] = {welcome_page_id, folder_page_id, agreement_page_id, install_page_id};
 
 GbkText at(const char* folder, const char* name) { return GbkText(folder) + name; }
+
+// A machine of one table case: small payloads and the folders that setup writes into.
+void prepare_machine(testing::FakeToolkit& tk) {
+    tk.resources[reader_payload] = "reader";
+    tk.resources[unsetup_payload] = "unsetup";
+    tk.add_folder("C:\\Program Files");
+    tk.add_folder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
+    tk.add_folder(desktop);
+}
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -283,57 +291,45 @@ TEST_F(SetupTest, ReinstallReplacesBothPrograms) {
 // Whatever cannot be written is named in a message, and setup ends there with a failure code:
 // no finish page, so no shortcut and no Start-menu copy, and nothing written after the failure.
 TEST_F(SetupTest, FailedWriteIsNamedAndEndsSetup) {
-    const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\";
     const struct {
         const char* name;
-        std::function<void(testing::FakeToolkit&)> prepare;
+        const char* taken_by_a_file;  // a path where the folder page's next makes a folder
+        const char* in_use;           // a program file of the install folder, held open
+        const char* refused_value;    // a registry value that cannot be written
         const char* message;
         bool reader_written;
         bool unsetup_written;
         std::size_t registry_values;  // values stored before the failure
     } cases[] = {
-        {"the install folder's name is a file's",
-         [](testing::FakeToolkit& tk) { tk.add_file("C:\\Program Files\\dravu", "a file"); },
+        {"the install folder's name is a file's", "C:\\Program Files\\dravu", nullptr, nullptr,
          "无法创建文件夹：C:\\Program Files\\dravu", false, false, 0},
-        {"the reader in use",
-         [](testing::FakeToolkit& tk) {
-             tk.add_file(at(install, "墨桐轩美文.exe"), "running reader");
-             tk.set_in_use(at(install, "墨桐轩美文.exe"));
-         },
+        {"the reader in use", nullptr, "墨桐轩美文.exe", nullptr,
          "无法写入文件：C:\\Program Files\\dravu\\墨桐轩美文.exe", false, false, 0},
-        {"the uninstaller in use",
-         [](testing::FakeToolkit& tk) {
-             tk.add_file(at(install, "unsetup.exe"), "open uninstaller");
-             tk.set_in_use(at(install, "unsetup.exe"));
-         },
+        {"the uninstaller in use", nullptr, "unsetup.exe", nullptr,
          "无法写入文件：C:\\Program Files\\dravu\\unsetup.exe", true, false, 0},
-        {"no right to the Uninstall key",
-         [&](testing::FakeToolkit& tk) {
-             tk.registry_write_failures.push_back(GbkText(key) + "DisplayIcon");
-         },
-         "无法写入注册表：HKEY_LOCAL_"
-         "MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-         "Fern\\DisplayIcon",
+        {"no right to the Uninstall key", nullptr, nullptr, "DisplayIcon",
+         "无法写入注册表：HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+         "Uninstall\\Fern\\DisplayIcon",
          true, true, 0},
-        {"a later value refused",
-         [&](testing::FakeToolkit& tk) {
-             tk.registry_write_failures.push_back(GbkText(key) + "UninstallString");
-         },
-         "无法写入注册表：HKEY_LOCAL_"
-         "MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-         "Fern\\UninstallString",
+        {"a later value refused", nullptr, nullptr, "UninstallString",
+         "无法写入注册表：HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+         "Uninstall\\Fern\\UninstallString",
          true, true, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::FakeToolkit tk;
         SetupApp local{tk};
-        tk.resources[reader_payload] = "reader";
-        tk.resources[unsetup_payload] = "unsetup";
-        tk.add_folder("C:\\Program Files");
-        tk.add_folder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
-        tk.add_folder(desktop);
-        c.prepare(tk);
+        prepare_machine(tk);
+        if (c.taken_by_a_file) tk.add_file(c.taken_by_a_file, "a file");
+        if (c.in_use) {
+            tk.add_file(at(install, c.in_use), "the old program");
+            tk.set_in_use(at(install, c.in_use));
+        }
+        if (c.refused_value) {
+            tk.registry_write_failures.push_back(GbkText(ProductRegistryEntry::key) + "\\" +
+                                                 c.refused_value);
+        }
         tk.start(welcome_page(), &local);
         tk.press(welcome_page_id, "图片框1");
         tk.press(folder_page_id, "图片框2");
@@ -410,11 +406,7 @@ TEST_F(SetupTest, FinishCarriesOutTheOptionsAndEnds) {
         SCOPED_TRACE(std::to_string(c.shortcut) + std::to_string(c.start_menu_copy));
         testing::FakeToolkit tk;
         SetupApp local{tk};
-        tk.resources[reader_payload] = "reader";
-        tk.resources[unsetup_payload] = "unsetup";
-        tk.add_folder("C:\\Program Files");
-        tk.add_folder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
-        tk.add_folder(desktop);
+        prepare_machine(tk);
         tk.start(welcome_page(), &local);
         tk.press(welcome_page_id, "图片框1");
         tk.press(folder_page_id, "图片框2");
