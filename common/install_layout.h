@@ -52,9 +52,11 @@ struct ProductRegistryValue {
 
 struct ProductRegistryEntry {
     static constexpr int root = hkey_local_machine;
+    static constexpr const char* root_name = "HKEY_LOCAL_MACHINE";
     static constexpr const char* key =
         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern";
-    // REG_SZ values, in the order setup writes them.
+    // REG_SZ values, in the order setup writes them. UninstallString is a command line: quoted,
+    // or Windows would try "C:\Program.exe" with the rest of the path as its arguments.
     static constexpr std::array<ProductRegistryValue, 6> values{{
         {"DisplayIcon",
          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\DisplayIcon",
@@ -66,7 +68,7 @@ struct ProductRegistryEntry {
          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\DisplayVersion", "1.0"},
         {"UninstallString",
          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\UninstallString",
-         "C:\\Program Files\\dravu\\unsetup.exe"},
+         "\"C:\\Program Files\\dravu\\unsetup.exe\""},
         {"Publisher", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\Publisher",
          "墨桐轩"},
         {"URLInfoAbout",

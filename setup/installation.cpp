@@ -1,7 +1,14 @@
+#include <utility>
+
 #include "common/install_layout.h"
 #include "setup/setup_app.h"
 
 namespace mt::setup {
+
+void end_failed_installation(Toolkit& tk, const GbkText& message) {
+    tk.show_message(message, buttons_ok, "提示");
+    tk.end_program(failed_installation_exit_code);
+}
 
 void on_install_page_created(SetupApp& app, const Event&) {
     Toolkit& tk = app.toolkit;
@@ -9,12 +16,24 @@ void on_install_page_created(SetupApp& app, const Event&) {
                     tk.read_number(install_page_id, "分组框1", Property::left) + 5);
     // Its ticks come only after this handler: the bar stands still during the writes.
     tk.write_number(install_page_id, "时钟1", interval, 1);
-    tk.write_file(app.chosen_folder + InstallLayout::reader_file_name,
-                  {tk.program_resource(reader_payload)});
-    tk.write_file(app.chosen_folder + InstallLayout::unsetup_file_name,
-                  {tk.program_resource(unsetup_payload)});
+    const std::pair<const char*, const char*> programs[] = {
+        {InstallLayout::reader_file_name, reader_payload},
+        {InstallLayout::unsetup_file_name, unsetup_payload},
+    };
+    for (const auto& [file_name, payload] : programs) {
+        GbkText path = app.chosen_folder + file_name;
+        if (!tk.write_file(path, {tk.program_resource(payload)})) {
+            end_failed_installation(tk, "无法写入文件：" + path);
+            return;
+        }
+    }
     for (const ProductRegistryValue& value : ProductRegistryEntry::values) {
-        tk.write_registry_value(ProductRegistryEntry::root, value.path, GbkText(value.value));
+        if (!tk.write_registry_value(ProductRegistryEntry::root, value.path,
+                                     GbkText(value.value))) {
+            end_failed_installation(tk, GbkText("无法写入注册表：") +
+                                            ProductRegistryEntry::root_name + "\\" + value.path);
+            return;
+        }
     }
 }
 

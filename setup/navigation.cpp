@@ -11,6 +11,14 @@ void change_page(Toolkit& tk, const WindowDefinition& target, WindowId current) 
     tk.destroy_window(current);
 }
 
+// A folder's own directory search finds it with the directory attribute; a file does not match.
+bool is_folder(Toolkit& tk, const GbkText& path) {
+    FileSearch search;
+    bool found = !tk.find_file(path, attribute_directory, false, search).empty();
+    tk.close_find(search);
+    return found;
+}
+
 }  // namespace
 
 void on_welcome_created(SetupApp&, const Event&) {}
@@ -31,8 +39,13 @@ void on_folder_next_pressed(SetupApp& app, const Event&) {
         return;
     }
     app.chosen_folder = folder;
-    // CreateDirectoryA with an all-zero SECURITY_ATTRIBUTES: default security, one level.
-    tk.create_directory(tk.read_text(folder_page_id, "编辑框_目录", content));
+    // CreateDirectoryA with an all-zero SECURITY_ATTRIBUTES: default security, one level. It
+    // fails as well when the folder is there already, from an earlier next or install.
+    GbkText install_folder = tk.read_text(folder_page_id, "编辑框_目录", content);
+    if (!tk.create_directory(install_folder) && !is_folder(tk, install_folder)) {
+        end_failed_installation(tk, "无法创建文件夹：" + install_folder);
+        return;
+    }
     change_page(tk, agreement_page(), folder_page_id);
 }
 

@@ -43,7 +43,10 @@ void on_microblog_link_pressed(SetupApp& app, const Event& e);
 void on_qq_chat_link_pressed(SetupApp& app, const Event& e);
 void on_cancel_pressed(SetupApp& app, const Event& e);
 
-// Installation
+// Installation. A folder, file or registry value that cannot be written ends setup: a message
+// names it, and the program ends with failed_installation_exit_code, before the finish page.
+inline constexpr int failed_installation_exit_code = 1;
+void end_failed_installation(Toolkit& tk, const GbkText& message);
 void on_install_page_created(SetupApp& app, const Event& e);
 void on_progress_tick(SetupApp& app, const Event& e);
 

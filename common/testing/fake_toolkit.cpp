@@ -911,6 +911,10 @@ bool FakeToolkit::write_registry_value(int root, const GbkText& path, const Regi
     if (state_->after_end("write_registry_value")) return false;
     state_->log("write_registry_value " + std::to_string(root) + " " + path.str());
     registry_writes.push_back({root, path, value});
+    if (std::find(registry_write_failures.begin(), registry_write_failures.end(), path) !=
+        registry_write_failures.end()) {
+        return false;
+    }
     std::size_t slash = install_rules::last_backslash(path.view());
     std::string key_path = slash == install_rules::npos ? "" : path.str().substr(0, slash);
     GbkText name(slash == install_rules::npos ? path.view() : path.view().substr(slash + 1));

@@ -140,6 +140,8 @@ public:
     bool registry_key_exists(int root, const GbkText& key);
     std::optional<RegistryValue> registry_value(int root, const GbkText& key, const GbkText& name);
     bool run_program_fails = false;
+    // Paths whose write_registry_value fails, as without the right to write under their key.
+    std::vector<GbkText> registry_write_failures;
     std::deque<GbkText> browse_answers;  // one per browse_for_folder; empty when used up
 
     // --- What the program did --------------------------------------------------------------

@@ -45,9 +45,12 @@ void open_url(const GbkText& address) {
     ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+// Whole or not at all: the blocks go into a file beside the target, which then takes the
+// target's place. On any failure that file is removed and the target stays as it was.
 bool write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) {
     if (path.empty()) return false;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    const std::string part = path.str() + ".tmp";
+    HANDLE file = CreateFileA(part.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
@@ -58,7 +61,9 @@ bool write_file(const GbkText& path, std::initializer_list<std::string_view> blo
         }
     }
     if (!CloseHandle(file)) ok = false;
-    return ok;
+    if (ok && MoveFileExA(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DeleteFileA(part.c_str());
+    return false;
 }
 
 GbkText own_executable_name() {

@@ -22,8 +22,10 @@ import collections
 import http.client
 import json
 import os
+import resource
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -146,10 +148,20 @@ def write_tree(root, files):
     return written
 
 
-class Program:
-    """A Windows program under wine64; out/err go to files in the test's log folder."""
+def _file_size_limit(limit):
+    """What a full disk does to a program: its writes beyond `limit` bytes of a file fail (the
+    write is refused, not the program killed)."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
 
-    def __init__(self, exe, args=(), cwd=None, log_dir=None, name=None):
+
+class Program:
+    """A Windows program under wine64; out/err go to files in the test's log folder.
+    file_size_limit: no file it writes grows beyond this many bytes, as on a disk that is full."""
+
+    def __init__(self, exe, args=(), cwd=None, log_dir=None, name=None, file_size_limit=None):
         env = bench_env()
         name = name or os.path.splitext(os.path.basename(exe))[0]
         log_dir = log_dir or os.path.join(RUN_DIR, "logs")
@@ -160,7 +172,8 @@ class Program:
         self.started = time.monotonic()
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
             self.proc = subprocess.Popen([env["MT_WINE"], exe, *args], cwd=cwd or os.path.dirname(exe), env=env,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+                                         stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                         preexec_fn=_file_size_limit(file_size_limit) if file_size_limit else None)
         self.pid = self.proc.pid
 
     def running(self):
@@ -369,6 +382,14 @@ class Driver:
         r = self.call("listdir", _hex(path), check=False)
         return None if r is None else [(x[0], _unhex(x[1])) for x in r[1]]
 
+    def hold(self, path):
+        """Keeps a file open as a program using it does (reading, sharing reading only) until
+        release or the end of the test."""
+        self.call("hold", _hex(path))
+
+    def release(self, path):
+        self.call("release", _hex(path))
+
     # Processes.
     def pid_of(self, hwnd):
         return int(self.call("pidof", hwnd)[0])
@@ -542,8 +563,8 @@ class BenchCase(unittest.TestCase):
     def exe(self, rel):
         return win64_exe(rel)
 
-    def start(self, exe, args=(), cwd=None, name=None):
-        p = Program(exe, args, cwd, self.log_dir, name)
+    def start(self, exe, args=(), cwd=None, name=None, file_size_limit=None):
+        p = Program(exe, args, cwd, self.log_dir, name, file_size_limit)
         self._programs.append(p)
         return p
 

@@ -94,10 +94,10 @@ class NetCase(BenchCase):
         self.runs = 0
         os.makedirs(self.log_dir, exist_ok=True)
 
-    def spawn(self, *args, exe=None, cwd=None):
+    def spawn(self, *args, exe=None, cwd=None, file_size_limit=None):
         self.runs += 1
         return self.start(exe or self.net_probe, [str(a) for a in args], cwd=cwd,
-                          name=f"net_probe-{self.runs}")
+                          name=f"net_probe-{self.runs}", file_size_limit=file_size_limit)
 
     def output(self, prog, timeout=60.0):
         """(exit code, stdout lines as bytes) of a finished run."""
@@ -105,8 +105,8 @@ class NetCase(BenchCase):
         with open(prog.stdout_path, "rb") as f:
             return code, f.read().replace(b"\r\n", b"\n").splitlines()
 
-    def run_probe(self, *args, exe=None, cwd=None, timeout=60.0):
-        code, lines = self.output(self.spawn(*args, exe=exe, cwd=cwd), timeout)
+    def run_probe(self, *args, exe=None, cwd=None, timeout=60.0, file_size_limit=None):
+        code, lines = self.output(self.spawn(*args, exe=exe, cwd=cwd, file_size_limit=file_size_limit), timeout)
         self.assertEqual(code, 0, f"net_probe {args}")
         return lines
 
@@ -298,6 +298,34 @@ class ShellAndFilesTest(NetCase):
                     with open(os.path.join(folder, file_name), "rb") as f:
                         self.assertEqual(f.read(), content)
         self.assertFalse(os.path.exists(os.path.join(folder, "nowhere")))
+        # Nothing left beside the files written.
+        self.assertEqual(sorted(os.listdir(folder)), sorted(c[4] for c in cases if c[4]))
+
+    def test_write_file_whole_or_not_at_all(self):
+        folder = os.path.join(self.log_dir, "files")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        old = b"old program" * 1000
+        block = (b"\x90" * 5000).hex()  # three of them make a command line just short of 32 K
+        cases = [
+            # name, file, blocks, file size limit (None: the file is held open instead)
+            ("a file held open by another program", "held.bin", ["6162"], None),
+            ("a disk that fills up midway", "full.bin", [block] * 3, 8000),
+        ]
+        for name, file_name, blocks, limit in cases:
+            with self.subTest(name):
+                path = os.path.join(folder, file_name)
+                with open(path, "wb") as f:
+                    f.write(old)
+                if limit is None:
+                    self.driver.hold(bench.windows_path(path))
+                lines = self.run_probe("write", file_name, *blocks, cwd=folder, file_size_limit=limit)
+                if limit is None:
+                    self.driver.release(bench.windows_path(path))
+                self.assertEqual(lines, [b"0"])
+                with open(path, "rb") as f:
+                    self.assertTrue(f.read() == old, "the old file was changed")
+        self.assertEqual(sorted(os.listdir(folder)), ["full.bin", "held.bin"], "a partial file was left")
 
     def test_own_name_and_process_list(self):
         # The trail byte of 乗 is 0x5C, the byte of '\'.

@@ -29,7 +29,10 @@ class SetupCase(bench.BenchCase):
 
     def remove_installation(self):
         for folder in (INSTALL, START_MENU):
-            shutil.rmtree(bench.prefix_path(folder), ignore_errors=True)
+            path = bench.prefix_path(folder)
+            if os.path.isfile(path):
+                os.remove(path)
+            shutil.rmtree(path, ignore_errors=True)
         link = bench.prefix_path(DESKTOP_LINK)
         if os.path.lexists(link):
             os.remove(link)
@@ -93,7 +96,7 @@ class SetupCase(bench.BenchCase):
             self.assertEqual(self.driver.read_file(folder + "unsetup.exe"), unsetup, folder)
         self.assertEqual(self.driver.exists(DESKTOP_LINK), 1)
         values = [("DisplayIcon", INSTALL + "墨桐轩美文.exe"), ("DisplayName", "墨桐轩美文"), ("DisplayVersion", "1.0"),
-                  ("UninstallString", INSTALL + "unsetup.exe"), ("Publisher", "墨桐轩"), ("URLInfoAbout", MAKER_SITE)]
+                  ("UninstallString", '"' + INSTALL + 'unsetup.exe"'), ("Publisher", "墨桐轩"), ("URLInfoAbout", MAKER_SITE)]
         for name, value in values:
             self.assertEqual(self.driver.reg_get("HKLM", KEY, name), (1, bench.gbk(value) + b"\0"), name)
 
@@ -192,6 +195,89 @@ class SetupCase(bench.BenchCase):
                                               MAKER_SITE + "/links/microblog", MAKER_SITE + "/links/qqchat"])
         self.assertEqual(self.page(pid), agreement)
         self.assertFalse(self.driver.reg_key_exists("HKLM", KEY))
+
+    def test_uninstall_entry_starts_the_installed_uninstaller(self):
+        self.install()
+        # Read unquoted, the command line "C:\Program Files\..." would start this program instead.
+        decoy = bench.prefix_path("C:\\Program.exe")
+        shutil.copy(self.exe("tests/e2e/mark.exe"), decoy)
+        self.addCleanup(lambda: [os.remove(p) for p in (decoy, decoy + ".ran") if os.path.exists(p)])
+        uninstaller = self.start("uninstaller", ["--remove", "Fern"], cwd=bench.RUN_DIR, name="uninstaller")
+        removal, pid = self.find_removal_window()
+        self.driver.watch(pid)
+        self.assertIn((pid, b"unsetup.exe"), [(p, exe) for p, _, exe in self.driver.ps()])
+        self.driver.click_at(self.child_at(removal, 212, 152).hwnd, 10, 10)  # cancel
+        self.assertEqual(self.driver.wait_exit(pid, 20), 0)
+        uninstaller.wait(20)
+        self.assertFalse(os.path.exists(decoy + ".ran"), "C:\\Program.exe was started")
+        self.assertEqual(self.driver.read_file(INSTALL + "unsetup.exe"), built("unsetup/unsetup.exe"))
+
+    def test_failed_write_is_named_and_ends_setup(self):
+        reader = built("reader/墨桐轩美文.exe")
+        folder = bench.prefix_path(INSTALL)  # read on the Linux side: the programs are megabytes
+
+        def folder_is_a_file():
+            with open(folder, "wb") as f:
+                f.write(b"a file")
+
+        def uninstaller_held_open():
+            os.makedirs(folder)
+            with open(os.path.join(folder, "unsetup.exe"), "wb") as f:
+                f.write(b"stub!")
+            self.driver.hold(INSTALL + "unsetup.exe")
+
+        def read(name=""):
+            with open(os.path.join(folder, name) if name else folder, "rb") as f:
+                return f.read()
+
+        cases = [
+            # name, preparation, file size limit, next presses, message, install folder after (None: no folder)
+            ("the install folder's name is a file's", folder_is_a_file, None, 2,
+             "无法创建文件夹：C:\\Program Files\\dravu", None),
+            ("the uninstaller held open by another program", uninstaller_held_open, None, 3,
+             "无法写入文件：" + INSTALL + "unsetup.exe", {"墨桐轩美文.exe": reader, "unsetup.exe": b"stub!"}),
+            ("a full disk", lambda: None, 1 << 20, 3, "无法写入文件：" + INSTALL + "墨桐轩美文.exe", {}),
+        ]
+        for name, prepare, limit, presses, message, left in cases:
+            with self.subTest(name):
+                self.remove_installation()
+                prepare()
+                prog = self.start(self.exe("setup/setup.exe"), name=f"setup-{presses}-{limit}", file_size_limit=limit)
+                try:
+                    self.expect_failure_message(presses, message, f"failed-{presses}-{limit}")
+                finally:
+                    prog.end()
+                    if prepare is uninstaller_held_open:
+                        self.driver.release(INSTALL + "unsetup.exe")
+                if left is None:
+                    self.assertEqual(read(), b"a file")
+                else:
+                    self.assertEqual(sorted(os.listdir(folder)), sorted(left), "a partial file was left")
+                    for file_name, content in left.items():
+                        self.assertTrue(read(file_name) == content, f"{file_name} differs")
+                self.assertEqual(self.driver.exists(START_MENU), 0)
+                self.assertEqual(self.driver.exists(DESKTOP_LINK), 0)
+                self.assertFalse(self.driver.reg_key_exists("HKLM", KEY))
+
+    # Goes forward `presses` times from the welcome page; the page then on screen shows the message,
+    # as a box of OK alone and no icon, and OK ends setup with exit code 1.
+    def expect_failure_message(self, presses, message, shot):
+        page, pid = self.driver.find(CAPTION)
+        self.driver.watch(pid)
+        for press in range(presses):
+            self.press_at(page, 320, 210)
+            if press < presses - 1:
+                page = self.page(pid, page)
+        box = self.driver.msgbox(20, "提示", pid)
+        self.assertIsNotNone(box)
+        self.shot(shot)
+        self.assertEqual(box.text, bench.gbk(message))
+        self.assertEqual(list(box.buttons), [bench.IDOK])
+        icon = self.driver.control(box.hwnd, id=1088)  # the box's icon place
+        self.assertEqual(self.driver.send(icon.hwnd, 0x171), 0, "an icon shows")  # STM_GETICON
+        self.assertEqual(self.page(pid), page, "the page stays until the box is answered")
+        self.driver.press(box.hwnd, bench.IDOK)
+        self.assertEqual(self.driver.wait_exit(pid, 20), 1)
 
     def test_finish_without_options_makes_neither(self):
         self.install(shortcut=False, start_menu=False)

@@ -20,6 +20,15 @@ constexpr WindowId pages[] = {welcome_page_id, folder_page_id, agreement_page_id
 
 GbkText at(const char* folder, const char* name) { return GbkText(folder) + name; }
 
+// A machine of one table case: small payloads and the folders that setup writes into.
+void prepare_machine(testing::FakeToolkit& tk) {
+    tk.resources[reader_payload] = "reader";
+    tk.resources[unsetup_payload] = "unsetup";
+    tk.add_folder("C:\\Program Files");
+    tk.add_folder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
+    tk.add_folder(desktop);
+}
+
 class SetupTest : public ::testing::Test {
 protected:
     SetupTest() {
@@ -251,7 +260,8 @@ TEST_F(SetupTest, InstallWritesBothProgramsAndTheEntryBeforeThePageShows) {
         {"DisplayIcon", "C:\\Program Files\\dravu\\墨桐轩美文.exe"},
         {"DisplayName", "墨桐轩美文"},
         {"DisplayVersion", "1.0"},
-        {"UninstallString", "C:\\Program Files\\dravu\\unsetup.exe"},
+        // A command line: quoted, so that the space does not end the program's name.
+        {"UninstallString", "\"C:\\Program Files\\dravu\\unsetup.exe\""},
         {"Publisher", "墨桐轩"},
         {"URLInfoAbout", settings::maker_site},
     };
@@ -269,14 +279,84 @@ TEST_F(SetupTest, InstallWritesBothProgramsAndTheEntryBeforeThePageShows) {
     EXPECT_EQ(number(install_page_id, "时钟1", interval), 1);
 }
 
-TEST_F(SetupTest, ReinstallTruncatesFilesAndSkipsFilesInUse) {
+TEST_F(SetupTest, ReinstallReplacesBothPrograms) {
     fake.add_file(at(install, "墨桐轩美文.exe"), std::string(100, 'x'));
     fake.add_file(at(install, "unsetup.exe"), "old");
-    fake.set_in_use(at(install, "unsetup.exe"));
     walk_to_install_page();
     EXPECT_EQ(fake.file_bytes(at(install, "墨桐轩美文.exe")), fake.resources[reader_payload]);
-    EXPECT_EQ(fake.file_bytes(at(install, "unsetup.exe")), "old");  // in use: stays
+    EXPECT_EQ(fake.file_bytes(at(install, "unsetup.exe")), fake.resources[unsetup_payload]);
     EXPECT_EQ(fake.registry_writes.size(), 6u);
+    EXPECT_TRUE(fake.messages.empty());
+}
+
+// Whatever cannot be written is named in a message, and setup ends there with a failure code:
+// no finish page, so no shortcut and no Start-menu copy, and nothing written after the failure.
+TEST_F(SetupTest, FailedWriteIsNamedAndEndsSetup) {
+    const struct {
+        const char* name;
+        const char* taken_by_a_file;  // a path where the folder page's next makes a folder
+        const char* in_use;           // a program file of the install folder, held open
+        const char* refused_value;    // a registry value that cannot be written
+        const char* message;
+        bool reader_written;
+        bool unsetup_written;
+        std::size_t registry_values;  // values stored before the failure
+    } cases[] = {
+        {"the install folder's name is a file's", "C:\\Program Files\\dravu", nullptr, nullptr,
+         "无法创建文件夹：C:\\Program Files\\dravu", false, false, 0},
+        {"the reader in use", nullptr, "墨桐轩美文.exe", nullptr,
+         "无法写入文件：C:\\Program Files\\dravu\\墨桐轩美文.exe", false, false, 0},
+        {"the uninstaller in use", nullptr, "unsetup.exe", nullptr,
+         "无法写入文件：C:\\Program Files\\dravu\\unsetup.exe", true, false, 0},
+        {"no right to the Uninstall key", nullptr, nullptr, "DisplayIcon",
+         "无法写入注册表：HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+         "Uninstall\\Fern\\DisplayIcon",
+         true, true, 0},
+        {"a later value refused", nullptr, nullptr, "UninstallString",
+         "无法写入注册表：HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+         "Uninstall\\Fern\\UninstallString",
+         true, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeToolkit tk;
+        SetupApp local{tk};
+        prepare_machine(tk);
+        if (c.taken_by_a_file) tk.add_file(c.taken_by_a_file, "a file");
+        if (c.in_use) {
+            tk.add_file(at(install, c.in_use), "the old program");
+            tk.set_in_use(at(install, c.in_use));
+        }
+        if (c.refused_value) {
+            tk.registry_write_failures.push_back(GbkText(ProductRegistryEntry::key) + "\\" +
+                                                 c.refused_value);
+        }
+        tk.start(welcome_page(), &local);
+        tk.press(welcome_page_id, "图片框1");
+        tk.press(folder_page_id, "图片框2");
+        bool reached_agreement_page = !tk.ended;
+        if (reached_agreement_page) tk.press(agreement_page_id, "图片框2");
+        ASSERT_EQ(tk.messages.size(), 1u);
+        EXPECT_EQ(tk.messages[0].text, GbkText(c.message));
+        EXPECT_EQ(tk.messages[0].buttons, buttons_ok);
+        EXPECT_EQ(tk.messages[0].title, GbkText("提示"));
+        EXPECT_TRUE(tk.ended);
+        EXPECT_EQ(tk.exit_code, failed_installation_exit_code);
+        // Only the rest of the agreement page's change, which on Windows never comes back from
+        // the end.
+        std::vector<std::string> after_end;
+        if (reached_agreement_page) after_end.push_back("destroy_window");
+        EXPECT_EQ(tk.calls_after_end, after_end);
+        EXPECT_EQ(tk.file_bytes(at(install, "墨桐轩美文.exe")) == "reader", c.reader_written);
+        EXPECT_EQ(tk.file_bytes(at(install, "unsetup.exe")) == "unsetup", c.unsetup_written);
+        std::size_t stored = 0;
+        for (const ProductRegistryValue& v : ProductRegistryEntry::values) {
+            if (tk.registry_value(4, ProductRegistryEntry::key, v.name)) ++stored;
+        }
+        EXPECT_EQ(stored, c.registry_values);
+        EXPECT_TRUE(tk.shortcuts.empty());
+        EXPECT_FALSE(tk.disk_has(start_menu));
+    }
 }
 
 TEST_F(SetupTest, OtherChosenFolderStillRegistersTheLiteralPaths) {
@@ -327,11 +407,7 @@ TEST_F(SetupTest, FinishCarriesOutTheOptionsAndEnds) {
         SCOPED_TRACE(std::to_string(c.shortcut) + std::to_string(c.start_menu_copy));
         testing::FakeToolkit tk;
         SetupApp local{tk};
-        tk.resources[reader_payload] = "reader";
-        tk.resources[unsetup_payload] = "unsetup";
-        tk.add_folder("C:\\Program Files");
-        tk.add_folder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
-        tk.add_folder(desktop);
+        prepare_machine(tk);
         tk.start(welcome_page(), &local);
         tk.press(welcome_page_id, "图片框1");
         tk.press(folder_page_id, "图片框2");

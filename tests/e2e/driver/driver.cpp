@@ -147,7 +147,8 @@ HWND wait_for_window(long long timeout_ms, Pred pred) {
     }
 }
 
-std::map<DWORD, HANDLE> g_watched;  // pid -> handle kept open so that the exit code survives
+std::map<DWORD, HANDLE> g_watched;     // pid -> handle kept open so that the exit code survives
+std::map<std::string, HANDLE> g_held;  // path -> open handle of the hold command
 
 HANDLE process_handle(DWORD pid) {
     auto it = g_watched.find(pid);
@@ -552,6 +553,26 @@ Reply run(const Args& a) {
         CloseHandle(f);
         return ok(data.empty() ? "-" : hex_encode(data));
     }
+    // hold <path>: keeps the file open for reading, sharing reading only, as a program using it
+    // does: others can neither write, replace nor delete it. release <path> closes it again.
+    if (c == "hold" || c == "release") {
+        NEED(1);
+        std::string path;
+        if (!hex_decode(a[1], path)) return err("bad hex");
+        auto it = g_held.find(path);
+        if (c == "release") {
+            if (it == g_held.end()) return err("not held");
+            CloseHandle(it->second);
+            g_held.erase(it);
+            return ok();
+        }
+        if (it != g_held.end()) return err("held already");
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return err(fmt("open %lu", GetLastError()));
+        g_held[path] = f;
+        return ok();
+    }
     // pidof <hwnd>; watch <pid> keeps a handle so that the exit code can be read after the end;
     // wait <pid> <timeout_ms> -> ok <exit code> | err timeout; kill <pid> [code]
     if (c == "pidof") {
@@ -663,5 +684,6 @@ int main(int argc, char** argv) {
         fflush(stdout);
     }
     for (auto& [pid, h] : g_watched) CloseHandle(h);
+    for (auto& [path, h] : g_held) CloseHandle(h);
     return 0;
 }
