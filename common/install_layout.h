@@ -121,13 +121,68 @@ constexpr std::string_view skip_blanks(std::string_view path) {
     while (!path.empty() && (path.front() == ' ' || path.front() == '\t')) path.remove_prefix(1);
     return path;
 }
+constexpr bool is_separator(char c) { return c == '\\' || c == '/'; }
+constexpr bool is_drive_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 constexpr bool refused_for_deletion(std::string_view path) {
     path = skip_blanks(path);
     if (path.empty()) return true;
-    auto letter = static_cast<unsigned char>(path[0]);
-    bool drive =
-        ((letter | 0x20) >= 'a' && (letter | 0x20) <= 'z') && path.size() >= 2 && path[1] == ':';
+    bool drive = is_drive_letter(path[0]) && path.size() >= 2 && path[1] == ':';
     return drive && (path.size() == 2 || (path.size() == 3 && path[2] == '\\'));
+}
+
+// And they refuse a root in every other spelling. The path is first taken out of the device and
+// long-path forms: "\\?\X:\a" and "\\.\X:\a" give "X:\a", "\\?\UNC\s\h\a" gives "\\s\h\a".
+// Whatever else follows such a prefix (a volume, a device) gives "", which is refused.
+inline std::string without_device_prefix(std::string_view path) {
+    if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[1]) ||
+        (path[2] != '?' && path[2] != '.') || !is_separator(path[3])) {
+        return std::string(path);
+    }
+    std::string_view rest = path.substr(4);
+    if (rest.size() >= 4 && (rest[0] | 0x20) == 'u' && (rest[1] | 0x20) == 'n' &&
+        (rest[2] | 0x20) == 'c' && is_separator(rest[3])) {
+        return "\\\\" + std::string(rest.substr(4));
+    }
+    if (rest.size() >= 2 && is_drive_letter(rest[0]) && rest[1] == ':') return std::string(rest);
+    return {};
+}
+
+// Then made full (GetFullPathName), the path must name something below a drive root ("X:\a") or
+// below a UNC share ("\\server\share\a"). Parts of blanks and dots alone name nothing (Windows
+// drops them), and a wildcard is no folder's name.
+constexpr bool below_a_root(std::string_view full) {
+    // The parts between separators, stepping over double-byte characters whole.
+    struct Part {
+        std::size_t begin, end;
+        bool names_something;
+    };
+    auto next_part = [full](std::size_t begin) {
+        Part part{begin, begin, false};
+        while (part.end < full.size() && !is_separator(full[part.end])) {
+            char c = full[part.end];
+            if (c != ' ' && c != '.') part.names_something = true;
+            part.end += static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
+        }
+        part.end = part.end < full.size() ? part.end : full.size();
+        return part;
+    };
+    if (full.find_first_of("?*") != std::string_view::npos) return false;
+    std::size_t at = 0;
+    if (full.size() >= 3 && is_drive_letter(full[0]) && full[1] == ':' && is_separator(full[2])) {
+        at = 3;
+    } else if (full.size() >= 2 && is_separator(full[0]) && is_separator(full[1])) {
+        Part server = next_part(2);
+        if (!server.names_something || server.end >= full.size()) return false;
+        Part share = next_part(server.end + 1);
+        if (!share.names_something || share.end >= full.size()) return false;
+        at = share.end + 1;
+    } else {
+        return false;
+    }
+    for (; at < full.size(); at = next_part(at).end + 1) {
+        if (next_part(at).names_something) return true;
+    }
+    return false;
 }
 
 // The folder path joined with one '\' to an entry name.

@@ -369,6 +369,13 @@ class Driver:
         r = self.call("listdir", _hex(path), check=False)
         return None if r is None else [(x[0], _unhex(x[1])) for x in r[1]]
 
+    def hold(self, path):
+        """Keeps the file open with read sharing only: others can neither write nor delete it."""
+        self.call("hold", _hex(path))
+
+    def release(self, path):
+        self.call("release", _hex(path))
+
     # Processes.
     def pid_of(self, hwnd):
         return int(self.call("pidof", hwnd)[0])

@@ -158,6 +158,8 @@ HANDLE process_handle(DWORD pid) {
     return h;
 }
 
+std::map<std::string, HANDLE> g_held;  // path -> handle that keeps the file in use
+
 HKEY root_key(const std::string& s) {
     if (s == "HKLM") return HKEY_LOCAL_MACHINE;
     if (s == "HKCU") return HKEY_CURRENT_USER;
@@ -552,6 +554,26 @@ Reply run(const Args& a) {
         CloseHandle(f);
         return ok(data.empty() ? "-" : hex_encode(data));
     }
+    // hold <path>: opens the file for reading with read sharing only, so that other processes
+    // can neither write nor delete it (as a program that uses it would); release <path> closes it.
+    if (c == "hold" || c == "release") {
+        NEED(1);
+        std::string path;
+        if (!hex_decode(a[1], path)) return err("bad hex");
+        auto it = g_held.find(path);
+        if (c == "release") {
+            if (it == g_held.end()) return err("not held");
+            CloseHandle(it->second);
+            g_held.erase(it);
+            return ok();
+        }
+        if (it != g_held.end()) return err("held already");
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return err(fmt("open %lu", GetLastError()));
+        g_held[path] = f;
+        return ok();
+    }
     // pidof <hwnd>; watch <pid> keeps a handle so that the exit code can be read after the end;
     // wait <pid> <timeout_ms> -> ok <exit code> | err timeout; kill <pid> [code]
     if (c == "pidof") {
@@ -663,5 +685,6 @@ int main(int argc, char** argv) {
         fflush(stdout);
     }
     for (auto& [pid, h] : g_watched) CloseHandle(h);
+    for (auto& [path, h] : g_held) CloseHandle(h);
     return 0;
 }
