@@ -116,6 +116,7 @@ class UnsetupCase(bench.BenchCase):
 
         removal, pid = wait_until(removal_window, 10, "the uninstaller's window")
         self.driver.watch(pid)
+        self.shot(name, removal)
         self.on_window(exe)
         self.driver.click_at(self.child_at(removal, 76, 152).hwnd, 10, 10)
         self.assertEqual(self.driver.wait_exit(pid, 20), 0)
