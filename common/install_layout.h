@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "settings.h"
 
@@ -151,36 +152,32 @@ inline std::string without_device_prefix(std::string_view path) {
 // below a UNC share ("\\server\share\a"). Parts of blanks and dots alone name nothing (Windows
 // drops them), and a wildcard is no folder's name.
 constexpr bool below_a_root(std::string_view full) {
-    // The parts between separators, stepping over double-byte characters whole.
-    struct Part {
-        std::size_t begin, end;
-        bool names_something;
-    };
-    auto next_part = [full](std::size_t begin) {
-        Part part{begin, begin, false};
-        while (part.end < full.size() && !is_separator(full[part.end])) {
-            char c = full[part.end];
-            if (c != ' ' && c != '.') part.names_something = true;
-            part.end += static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
+    // Where the part that begins at `at` ends (at a separator or the end), and whether it names
+    // something; double-byte characters are stepped over whole.
+    auto part_at = [full](std::size_t at) {
+        bool names = false;
+        while (at < full.size() && !is_separator(full[at])) {
+            names = names || (full[at] != ' ' && full[at] != '.');
+            at += static_cast<unsigned char>(full[at]) >= 0x80 ? 2 : 1;
         }
-        part.end = part.end < full.size() ? part.end : full.size();
-        return part;
+        return std::pair{at < full.size() ? at : full.size(), names};
     };
     if (full.find_first_of("?*") != std::string_view::npos) return false;
     std::size_t at = 0;
     if (full.size() >= 3 && is_drive_letter(full[0]) && full[1] == ':' && is_separator(full[2])) {
         at = 3;
     } else if (full.size() >= 2 && is_separator(full[0]) && is_separator(full[1])) {
-        Part server = next_part(2);
-        if (!server.names_something || server.end >= full.size()) return false;
-        Part share = next_part(server.end + 1);
-        if (!share.names_something || share.end >= full.size()) return false;
-        at = share.end + 1;
+        auto [server_end, server] = part_at(2);
+        auto [share_end, share] = part_at(server_end + 1);
+        if (!server || !share || share_end >= full.size()) return false;
+        at = share_end + 1;
     } else {
         return false;
     }
-    for (; at < full.size(); at = next_part(at).end + 1) {
-        if (next_part(at).names_something) return true;
+    while (at < full.size()) {
+        auto [end, names] = part_at(at);
+        if (names) return true;
+        at = end + 1;
     }
     return false;
 }
