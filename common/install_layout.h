@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "settings.h"
 
@@ -123,13 +124,64 @@ constexpr std::string_view skip_blanks(std::string_view path) {
     while (!path.empty() && (path.front() == ' ' || path.front() == '\t')) path.remove_prefix(1);
     return path;
 }
+constexpr bool is_separator(char c) { return c == '\\' || c == '/'; }
+constexpr bool is_drive_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 constexpr bool refused_for_deletion(std::string_view path) {
     path = skip_blanks(path);
     if (path.empty()) return true;
-    auto letter = static_cast<unsigned char>(path[0]);
-    bool drive =
-        ((letter | 0x20) >= 'a' && (letter | 0x20) <= 'z') && path.size() >= 2 && path[1] == ':';
+    bool drive = is_drive_letter(path[0]) && path.size() >= 2 && path[1] == ':';
     return drive && (path.size() == 2 || (path.size() == 3 && path[2] == '\\'));
+}
+
+// And they refuse a root in every other spelling. The path is first taken out of the device and
+// long-path forms: "\\?\X:\a" and "\\.\X:\a" give "X:\a", "\\?\UNC\s\h\a" gives "\\s\h\a".
+// Whatever else follows such a prefix (a volume, a device) gives "", which is refused.
+inline std::string without_device_prefix(std::string_view path) {
+    if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[1]) ||
+        (path[2] != '?' && path[2] != '.') || !is_separator(path[3])) {
+        return std::string(path);
+    }
+    std::string_view rest = path.substr(4);
+    if (rest.size() >= 4 && (rest[0] | 0x20) == 'u' && (rest[1] | 0x20) == 'n' &&
+        (rest[2] | 0x20) == 'c' && is_separator(rest[3])) {
+        return "\\\\" + std::string(rest.substr(4));
+    }
+    if (rest.size() >= 2 && is_drive_letter(rest[0]) && rest[1] == ':') return std::string(rest);
+    return {};
+}
+
+// Then made full (GetFullPathName), the path must name something below a drive root ("X:\a") or
+// below a UNC share ("\\server\share\a"). Parts of blanks and dots alone name nothing (Windows
+// drops them), and a wildcard is no folder's name.
+constexpr bool below_a_root(std::string_view full) {
+    // Where the part that begins at `at` ends (at a separator or the end), and whether it names
+    // something; double-byte characters are stepped over whole.
+    auto part_at = [full](std::size_t at) {
+        bool names = false;
+        while (at < full.size() && !is_separator(full[at])) {
+            names = names || (full[at] != ' ' && full[at] != '.');
+            at += static_cast<unsigned char>(full[at]) >= 0x80 ? 2 : 1;
+        }
+        return std::pair{at < full.size() ? at : full.size(), names};
+    };
+    if (full.find_first_of("?*") != std::string_view::npos) return false;
+    std::size_t at = 0;
+    if (full.size() >= 3 && is_drive_letter(full[0]) && full[1] == ':' && is_separator(full[2])) {
+        at = 3;
+    } else if (full.size() >= 2 && is_separator(full[0]) && is_separator(full[1])) {
+        auto [server_end, server] = part_at(2);
+        auto [share_end, share] = part_at(server_end + 1);
+        if (!server || !share || share_end >= full.size()) return false;
+        at = share_end + 1;
+    } else {
+        return false;
+    }
+    while (at < full.size()) {
+        auto [end, names] = part_at(at);
+        if (names) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 // The folder path joined with one '\' to an entry name.

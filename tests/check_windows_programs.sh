@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every Windows program of both targets stands alone: the right PE kind, a GUI program where it is
-# one, and no DLL beyond Windows' own.
+# one, no DLL beyond Windows' own, and the execution level its manifest asks for.
 set -uo pipefail
 build=${1:?build folder}
 allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|shlwapi|ole32|oleaut32|wininet|advapi32|msvcrt|msimg32|version|ws2_32|uxtheme)\.dll$'
@@ -35,6 +35,24 @@ for target in win32 win64; do
             status=1
         elif ! file -b "$exe" | grep -q '(GUI)'; then
             echo "FAIL $exe is not a GUI program"
+            status=1
+        fi
+    done
+done
+# The reader runs with the user's rights; setup and unsetup, which write and delete under Program
+# Files and HKLM, ask for administrator rights (and so are neither virtualised nor left to
+# Windows' installer detection).
+here=$(cd "$(dirname "$0")" && pwd)
+for target in win32 win64; do
+    for program in reader/墨桐轩美文.exe:asInvoker setup/setup.exe:requireAdministrator \
+        unsetup/unsetup.exe:requireAdministrator; do
+        exe=$build/$target/${program%%:*}
+        wanted=${program##*:}
+        if ! level=$(python3 "$here/manifest_level.py" "$exe"); then
+            echo "FAIL $exe: no execution level"
+            status=1
+        elif [ "$level" != "$wanted" ]; then
+            echo "FAIL $exe asks for $level, not $wanted"
             status=1
         fi
     done

@@ -48,10 +48,24 @@ const WindowDefinition& removal_window() {
 }
 
 GbkText self_delete_script(const GbkText& own_name) {
+    // Quoted, with each % doubled, the name is one word that the command interpreter takes as
+    // it is, whatever it holds.
+    GbkText name = GbkText("\"") + replace_text(own_name, "%", "%%") + "\"";
+    // While the uninstaller is still ending its file cannot go: tried again after a pause of
+    // about a second (ping, which every Windows has), a few times. Whether cmd takes the rest
+    // of the line as the body of each "if" (Windows) or less of it (Wine), the file is tried
+    // until it is gone, at most 1 + self_delete_retries times, with a pause only while it is
+    // there. Blocks in parentheses would say it plainer, but after a line of several of them
+    // Wine's cmd runs no further line.
+    GbkText remove_own_file = "del " + name;
+    for (int i = 0; i < self_delete_retries; ++i) {
+        remove_own_file += "&if exist " + name + " ping -n 2 127.0.0.1 >nul&del " + name;
+    }
+    // The pause script goes whether or not the script host could run it.
     return GbkText(
-               "echo wscript.sleep 1 >%temp%\\delay.vbs&&%temp%\\delay.vbs&&del /q "
-               "%temp%\\delay.vbs\r\ndel ") +
-           own_name + "\r\ndel %0";
+               "echo wscript.sleep 1 >\"%temp%\\delay.vbs\"&&\"%temp%\\delay.vbs\"&del /q "
+               "\"%temp%\\delay.vbs\"\r\n") +
+           remove_own_file + "\r\ndel \"%~f0\"";
 }
 
 void on_remove_clicked(UnsetupApp& app, const Event&) {

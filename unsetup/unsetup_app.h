@@ -16,7 +16,9 @@ struct UnsetupApp {
 
 const WindowDefinition& removal_window();  // RemovalWindow
 
-// Del.bat: pauses while the uninstaller ends, deletes its file, then itself.
+// Del.bat: pauses while the uninstaller ends, deletes its file (tried again while it is in
+// use), then itself.
+inline constexpr int self_delete_retries = 5;
 GbkText self_delete_script(const GbkText& own_name);  // SelfDeleteScript
 
 void on_remove_clicked(UnsetupApp& app, const Event& e);

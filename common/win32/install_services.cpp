@@ -3,7 +3,6 @@
 // The headers below need the types of windows.h.
 #include <objbase.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 #include <shobjidl.h>
 
 #include <string>
@@ -68,14 +67,16 @@ void empty_folder(const std::string& folder) {
 }  // namespace
 
 bool delete_directory(const GbkText& path) {
-    if (install_rules::refused_for_deletion(path.view())) return false;
-    std::string folder(install_rules::skip_blanks(path.view()));
-    // Other spellings of a root (two backslashes, "\\" alone, "C:/") are refused as well.
+    // Looked at and deleted in one spelling, the full one, so that the folder that passed the
+    // rules is the folder that is emptied.
+    std::string given =
+        install_rules::without_device_prefix(install_rules::skip_blanks(path.view()));
+    if (install_rules::refused_for_deletion(given)) return false;
     char full[MAX_PATH * 2];
-    DWORD got = GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr);
-    if (got == 0 || got >= sizeof full || PathIsRootA(full)) return false;
-    empty_folder(folder);
-    return RemoveDirectoryA(folder.c_str()) != 0;
+    DWORD got = GetFullPathNameA(given.c_str(), sizeof full, full, nullptr);
+    if (got == 0 || got >= sizeof full || !install_rules::below_a_root(full)) return false;
+    empty_folder(full);
+    return RemoveDirectoryA(full) != 0;
 }
 
 bool delete_file(const GbkText& path) { return DeleteFileA(path.c_str()) != 0; }

@@ -17,10 +17,17 @@ constexpr const char* start_menu =
 constexpr const char* desktop = "C:\\users\\root\\Desktop\\";
 constexpr const char* uninstall_key =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern";
-const std::string expected_script =
-    "echo wscript.sleep 1 >%temp%\\delay.vbs&&%temp%\\delay.vbs&&del /q %temp%\\delay.vbs\r\n"
-    "del unsetup.exe\r\n"
-    "del %0";
+// Del.bat for an uninstaller file whose name, quoted and with each % doubled, is `word`.
+std::string script_for(const std::string& word) {
+    std::string retry = "&if exist " + word + " ping -n 2 127.0.0.1 >nul&del " + word;
+    return "echo wscript.sleep 1 >\"%temp%\\delay.vbs\"&&\"%temp%\\delay.vbs\"&del /q "
+           "\"%temp%\\delay.vbs\"\r\n"
+           "del " +
+           word + retry + retry + retry + retry + retry +
+           "\r\n"
+           "del \"%~f0\"";
+}
+const std::string expected_script = script_for("\"unsetup.exe\"");
 
 GbkText at(const char* folder, const char* name) { return GbkText(folder) + name; }
 
@@ -192,14 +199,31 @@ TEST_F(UnsetupTest, CopyElsewhereDeletesItselfThereAndEmptiesTheInstallFolder) {
     run_from("D:\\tools\\", "卸载 copy.exe");
     start();
     remove();
-    EXPECT_EQ(
-        fake.file_bytes("D:\\tools\\Del.bat"),
-        "echo wscript.sleep 1 >%temp%\\delay.vbs&&%temp%\\delay.vbs&&del /q %temp%\\delay.vbs\r\n"
-        "del 卸载 copy.exe\r\n"
-        "del %0");
+    EXPECT_EQ(fake.file_bytes("D:\\tools\\Del.bat"), script_for("\"卸载 copy.exe\""));
     // Nothing in the install folder runs, so the folder itself goes.
     EXPECT_FALSE(fake.disk_has(install));
     EXPECT_FALSE(fake.disk_has(at(install, "Del.bat")));
+}
+
+TEST(SelfDeleteScript, EveryNameIsOneQuotedWord) {
+    // What cmd would make of the bare name: other files' names, other commands, variables.
+    const struct {
+        const char* name;
+        const char* word;
+    } cases[] = {
+        {"unsetup.exe", "\"unsetup.exe\""},
+        {"卸载 程序 (2).exe", "\"卸载 程序 (2).exe\""},
+        {"x & mkdir y & z.exe", "\"x & mkdir y & z.exe\""},
+        {"a^b.exe", "\"a^b.exe\""},
+        {"u%OS%x.exe", "\"u%%OS%%x.exe\""},
+        {"50%.exe", "\"50%%.exe\""},
+        {"a%~dp0b.exe", "\"a%%~dp0b.exe\""},
+    };
+    EXPECT_EQ(self_delete_retries, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(self_delete_script(c.name).str(), script_for(c.word));
+    }
 }
 
 TEST_F(UnsetupTest, CopyInStartMenuFolderKeepsThatFolder) {

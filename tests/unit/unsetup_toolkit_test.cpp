@@ -27,6 +27,74 @@ TEST(DeleteDirectoryRule, RefusesEmptyPathsAndDriveRoots) {
     }
 }
 
+TEST(DeleteDirectoryRule, TakesOffDeviceAndLongPathPrefixes) {
+    const struct {
+        const char* path;
+        const char* plain;
+    } cases[] = {
+        {"C:\\dravu", "C:\\dravu"},
+        {"\\\\?\\C:\\dravu", "C:\\dravu"},
+        {"\\\\.\\c:\\", "c:\\"},
+        {"//?/C:/", "C:/"},
+        {"\\\\?\\C:", "C:"},
+        {"\\\\?\\UNC\\server\\share\\a", "\\\\server\\share\\a"},
+        {"\\\\.\\unc\\server\\share", "\\\\server\\share"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\\\?\\Volume{5e3d1f2a}\\", ""},
+        {"\\\\?\\GLOBALROOT\\??\\C:\\", ""},
+        {"\\\\.\\PhysicalDrive0", ""},
+        {"\\\\?\\", ""},
+        {"\\\\?\\UNCserver\\share", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(install_rules::without_device_prefix(c.path), c.plain);
+    }
+}
+
+TEST(DeleteDirectoryRule, FullPathMustLieBelowADriveOrShareRoot) {
+    // 刓 is 0x84 0x5C: its trail byte is no separator.
+    const struct {
+        const char* full;
+        bool below;
+    } cases[] = {
+        {"C:\\", false},
+        {"C:\\\\", false},
+        {"C:/", false},
+        {"C:\\ ", false},
+        {"C:\\...", false},
+        {"C:\\ \\.\\", false},
+        {"C:", false},
+        {"C:x", false},
+        {"\\\\", false},
+        {"\\\\server", false},
+        {"\\\\server\\", false},
+        {"\\\\server\\share", false},
+        {"\\\\server\\share\\", false},
+        {"//server/share/", false},
+        {"\\\\server\\ \\a", false},
+        {"\\\\.\\C:\\a", false},
+        {"\\\\?\\C:\\a", false},
+        {"\\??\\C:\\a", false},
+        {"C:\\??\\C:\\", false},
+        {"C:\\*", false},
+        {"dravu", false},
+        {"", false},
+        {"C:\\dravu", true},
+        {"c:\\Program Files\\dravu\\", true},
+        {"C:/dravu", true},
+        {"C:\\ \\dravu", true},
+        {"C:\\刓", true},
+        {"C:\\.git", true},
+        {"\\\\server\\share\\a", true},
+        {"\\\\server\\刓\\a", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full);
+        EXPECT_EQ(install_rules::below_a_root(c.full), c.below);
+    }
+}
+
 TEST(DeleteDirectory, RootsDeleteNothing) {
     // "C:\\\\" and "\\" pass the literal rule but still name the root: refused all the same.
     for (const char* path : {"C:", "C:\\", "   C:\\", "c:", "C:\\\\", "\\"}) {

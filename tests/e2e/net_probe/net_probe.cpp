@@ -7,6 +7,8 @@
 //   net_probe procs                   one line per process: id, parent, threads, name
 //   net_probe browse <url> [<ms>]     hidden window with a browser box, navigates, pumps messages
 //   net_probe pause <ms>              only runs for that long (a second process of a name)
+//   net_probe deldir <hex> [<hex>]    delete_directory of a path (GBK), from a current directory
+//                                     when given; prints 1/0
 #include <windows.h>
 
 #include <cstdio>
@@ -23,7 +25,7 @@ namespace {
 using namespace mt;
 
 int usage() {
-    std::fputs("usage: net_probe get|up|open|write|exe|procs|browse|pause ...\n", stderr);
+    std::fputs("usage: net_probe get|up|open|write|exe|procs|browse|pause|deldir ...\n", stderr);
     return 2;
 }
 
@@ -66,6 +68,14 @@ int run_write(const char* path, int count, char** hex) {
     }
     bool ok = win32::write_file(path, {blocks[0], blocks[1], blocks[2]});
     std::printf("%d\n", ok ? 1 : 0);
+    return 0;
+}
+
+int run_deldir(const char* path_hex, const char* folder_hex) {
+    std::string path, folder;
+    if (!from_hex(path_hex, path) || (folder_hex && !from_hex(folder_hex, folder))) return usage();
+    if (folder_hex && !SetCurrentDirectoryA(folder.c_str())) return 1;
+    std::printf("%d\n", win32::delete_directory(GbkText(std::move(path))) ? 1 : 0);
     return 0;
 }
 
@@ -131,6 +141,9 @@ int main(int argc, char** argv) {
     if (command == "pause" && argc == 3) {
         Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
         return 0;
+    }
+    if (command == "deldir" && (argc == 3 || argc == 4)) {
+        return run_deldir(argv[2], argc == 4 ? argv[3] : nullptr);
     }
     if (command == "browse" && argc >= 3) {
         DWORD pump_ms = argc >= 4 ? static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)) : 3000;
