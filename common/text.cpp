@@ -2,12 +2,23 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace mt {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+
+// The C library's reading of a decimal number, correctly rounded, infinity or 0 out of range. On
+// Windows the MinGW run-time's own, as msvcrt's strtod may miss the last bit.
+double read_decimal(const std::string& digits) {
+#ifdef __MINGW32__
+    return __mingw_strtod(digits.c_str(), nullptr);
+#else
+    return std::strtod(digits.c_str(), nullptr);
+#endif
+}
 
 bool is_lead(unsigned char c) { return c >= 0x80; }
 
@@ -165,7 +176,6 @@ double to_number(const GbkText& text) {
         while (p < t.size() && is_digit(static_cast<unsigned char>(t[p]))) ++p, ++frac_digits;
     }
     if (int_digits + frac_digits == 0) return 0.0;
-    std::size_t mantissa_end = p;
     if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
         std::size_t q = p + 1;
         if (q < t.size() && (t[q] == '+' || t[q] == '-')) ++q;
@@ -175,21 +185,9 @@ double to_number(const GbkText& text) {
         }
     }
 
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(t.data() + begin, t.data() + p, value);
-    if (ec == std::errc::result_out_of_range) {
-        // Overflow or underflow: the decimal place of the first significant digit tells.
-        std::size_t q = begin;
-        while (q < mantissa_end && (t[q] == '0' || t[q] == '.')) ++q;
-        std::size_t zeros = q - begin;  // the point counts among them when they reach it
-        auto lead_place = zeros < int_digits ? static_cast<std::int64_t>(int_digits - zeros)
-                                             : -static_cast<std::int64_t>(zeros - int_digits - 1);
-        std::int64_t exponent = 0;
-        if (p > mantissa_end) {
-            exponent = parse_integer(std::string_view(t).substr(mantissa_end + 1));
-        }
-        value = exponent > -lead_place ? std::numeric_limits<double>::infinity() : 0.0;
-    }
+    // Not from_chars, which would bring the C++ library's exception machinery into a Windows
+    // program.
+    double value = read_decimal(t.substr(begin, p - begin));
     return negative ? -value : value;
 }
 
