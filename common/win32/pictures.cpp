@@ -1,5 +1,6 @@
-// Pictures of the program's binary resources: PNG through libpng's simplified API, JPEG through
-// the libjpeg 6b interface, both into 32-bit DIB sections that the toolkit caches by name.
+// Pictures of the program's binary resources, decoded by the PNG and JPEG decoders that the
+// program carries (png_picture.cpp, jpeg_picture.cpp) into 32-bit DIB sections that the toolkit
+// caches by name.
 #include "common/win32/window_state.h"
 
 namespace mt::win32 {
@@ -16,11 +17,12 @@ HBITMAP create_dib(int width, int height, void** bits) {
     return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
-std::unique_ptr<Picture> decode_picture(std::string_view bytes) {
-    if (is_png(bytes)) return decode_png(bytes);
+std::unique_ptr<Picture> Win32Toolkit::decode_picture(std::string_view bytes) const {
+    constexpr std::string_view png_signature{"\x89PNG\r\n\x1a\n", 8};
+    if (bytes.starts_with(png_signature)) return decode_png_ ? decode_png_(bytes) : nullptr;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xD8) {
-        return decode_jpeg(bytes);
+        return decode_jpeg_ ? decode_jpeg_(bytes) : nullptr;
     }
     return nullptr;
 }

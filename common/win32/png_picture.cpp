@@ -5,11 +5,6 @@
 
 namespace mt::win32 {
 
-bool is_png(std::string_view bytes) {
-    return bytes.size() >= 8 &&
-           png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
-}
-
 std::unique_ptr<Picture> decode_png(std::string_view bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -141,13 +141,11 @@ RECT page_area(const Control& tab);
 
 // pictures.cpp
 HBITMAP create_dib(int width, int height, void** bits);
-std::unique_ptr<Picture> decode_picture(std::string_view bytes);
 void free_picture(Picture& picture);
 // Draws the picture stretched to `place`, blending its alpha over what dc already holds.
 void draw_picture(HDC dc, const Picture& picture, const RECT& place);
 void draw_picture_tiled(HDC dc, const Picture& picture, const RECT& area);
 // png_picture.cpp and jpeg_picture.cpp
-bool is_png(std::string_view bytes);
 std::unique_ptr<Picture> decode_png(std::string_view bytes);
 std::unique_ptr<Picture> decode_jpeg(std::string_view bytes);
 
