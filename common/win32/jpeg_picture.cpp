@@ -21,15 +21,26 @@ void jpeg_failed(j_common_ptr info) {
 }
 
 void jpeg_quiet(j_common_ptr, int) {}
+void jpeg_no_output(j_common_ptr) {}
+void jpeg_no_text(j_common_ptr, char* buffer) { buffer[0] = '\0'; }
+void jpeg_reset(j_common_ptr info) {
+    info->err->num_warnings = 0;
+    info->err->msg_code = 0;
+}
 
 // Only plain C data lives in this frame, so the jump out of libjpeg skips no destructor.
 HBITMAP decode_jpeg_bitmap(const unsigned char* data, unsigned long size, int* width, int* height) {
     jpeg_decompress_struct info{};
     JpegError error{};
     HBITMAP volatile bitmap = nullptr;  // read again after a longjmp
-    info.err = jpeg_std_error(&error.manager);
+    // An error manager of its own, silent: libjpeg's standard one brings its message texts and
+    // the C library's printf.
     error.manager.error_exit = jpeg_failed;
     error.manager.emit_message = jpeg_quiet;
+    error.manager.output_message = jpeg_no_output;
+    error.manager.format_message = jpeg_no_text;
+    error.manager.reset_error_mgr = jpeg_reset;
+    info.err = &error.manager;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         if (bitmap) DeleteObject(bitmap);
