@@ -2,23 +2,14 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+
+#include "common/text_chars.h"
 
 namespace mt {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-// The C library's reading of a decimal number, correctly rounded, infinity or 0 out of range. On
-// Windows the MinGW run-time's own, as msvcrt's strtod may miss the last bit.
-double read_decimal(const std::string& digits) {
-#ifdef __MINGW32__
-    return __mingw_strtod(digits.c_str(), nullptr);
-#else
-    return std::strtod(digits.c_str(), nullptr);
-#endif
-}
 
 bool is_lead(unsigned char c) { return c >= 0x80; }
 
@@ -89,10 +80,8 @@ std::size_t clamp_start(std::int64_t start, std::size_t size) {
                                                         : size;
 }
 
-bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+}  // namespace
 
-// Full-width characters of row A3 and the ideographic space as ASCII; other characters unchanged.
 std::string fold_full_width(std::string_view t) {
     std::string out;
     out.reserve(t.size());
@@ -115,6 +104,8 @@ std::string fold_full_width(std::string_view t) {
     }
     return out;
 }
+
+namespace {
 
 std::int64_t parse_integer(std::string_view t) {
     std::size_t p = 0;
@@ -159,36 +150,6 @@ std::int64_t to_integer(double value) {
     if (value >= limit) return std::numeric_limits<std::int64_t>::max();
     if (value <= -limit) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(value);
-}
-
-double to_number(const GbkText& text) {
-    std::string t = fold_full_width(text.view());
-    std::size_t p = 0;
-    while (p < t.size() && is_blank(static_cast<unsigned char>(t[p]))) ++p;
-    bool negative = false;
-    if (p < t.size() && (t[p] == '+' || t[p] == '-')) negative = t[p++] == '-';
-
-    std::size_t begin = p;
-    std::size_t int_digits = 0, frac_digits = 0;
-    while (p < t.size() && is_digit(static_cast<unsigned char>(t[p]))) ++p, ++int_digits;
-    if (p < t.size() && t[p] == '.') {
-        ++p;
-        while (p < t.size() && is_digit(static_cast<unsigned char>(t[p]))) ++p, ++frac_digits;
-    }
-    if (int_digits + frac_digits == 0) return 0.0;
-    if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
-        std::size_t q = p + 1;
-        if (q < t.size() && (t[q] == '+' || t[q] == '-')) ++q;
-        if (q < t.size() && is_digit(static_cast<unsigned char>(t[q]))) {
-            while (q < t.size() && is_digit(static_cast<unsigned char>(t[q]))) ++q;
-            p = q;
-        }
-    }
-
-    // Not from_chars, which would bring the C++ library's exception machinery into a Windows
-    // program.
-    double value = read_decimal(t.substr(begin, p - begin));
-    return negative ? -value : value;
 }
 
 std::int64_t text_length(const GbkText& text) { return static_cast<std::int64_t>(text.size()); }
