@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/text_chars.h"
+
 namespace mt {
 namespace {
 
@@ -78,10 +80,8 @@ std::size_t clamp_start(std::int64_t start, std::size_t size) {
                                                         : size;
 }
 
-bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+}  // namespace
 
-// Full-width characters of row A3 and the ideographic space as ASCII; other characters unchanged.
 std::string fold_full_width(std::string_view t) {
     std::string out;
     out.reserve(t.size());
@@ -104,6 +104,8 @@ std::string fold_full_width(std::string_view t) {
     }
     return out;
 }
+
+namespace {
 
 std::int64_t parse_integer(std::string_view t) {
     std::size_t p = 0;
@@ -148,49 +150,6 @@ std::int64_t to_integer(double value) {
     if (value >= limit) return std::numeric_limits<std::int64_t>::max();
     if (value <= -limit) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(value);
-}
-
-double to_number(const GbkText& text) {
-    std::string t = fold_full_width(text.view());
-    std::size_t p = 0;
-    while (p < t.size() && is_blank(static_cast<unsigned char>(t[p]))) ++p;
-    bool negative = false;
-    if (p < t.size() && (t[p] == '+' || t[p] == '-')) negative = t[p++] == '-';
-
-    std::size_t begin = p;
-    std::size_t int_digits = 0, frac_digits = 0;
-    while (p < t.size() && is_digit(static_cast<unsigned char>(t[p]))) ++p, ++int_digits;
-    if (p < t.size() && t[p] == '.') {
-        ++p;
-        while (p < t.size() && is_digit(static_cast<unsigned char>(t[p]))) ++p, ++frac_digits;
-    }
-    if (int_digits + frac_digits == 0) return 0.0;
-    std::size_t mantissa_end = p;
-    if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
-        std::size_t q = p + 1;
-        if (q < t.size() && (t[q] == '+' || t[q] == '-')) ++q;
-        if (q < t.size() && is_digit(static_cast<unsigned char>(t[q]))) {
-            while (q < t.size() && is_digit(static_cast<unsigned char>(t[q]))) ++q;
-            p = q;
-        }
-    }
-
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(t.data() + begin, t.data() + p, value);
-    if (ec == std::errc::result_out_of_range) {
-        // Overflow or underflow: the decimal place of the first significant digit tells.
-        std::size_t q = begin;
-        while (q < mantissa_end && (t[q] == '0' || t[q] == '.')) ++q;
-        std::size_t zeros = q - begin;  // the point counts among them when they reach it
-        auto lead_place = zeros < int_digits ? static_cast<std::int64_t>(int_digits - zeros)
-                                             : -static_cast<std::int64_t>(zeros - int_digits - 1);
-        std::int64_t exponent = 0;
-        if (p > mantissa_end) {
-            exponent = parse_integer(std::string_view(t).substr(mantissa_end + 1));
-        }
-        value = exponent > -lead_place ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return negative ? -value : value;
 }
 
 std::int64_t text_length(const GbkText& text) { return static_cast<std::int64_t>(text.size()); }

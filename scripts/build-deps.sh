@@ -13,10 +13,16 @@ LOG_DIR=${MT_DEPS_LOG_DIR:-/tmp/motongxuan-build-deps}
 STAMP=$DEPS_ROOT/stamp
 JOBS=$(nproc)
 # Bump when the build options below change, so that caches built the old way are redone.
-RECIPE=1
+RECIPE=2
 
 SOURCES=(libpng1.6 libjpeg-turbo)
 declare -A TOOLCHAIN=([i686-w64-mingw32]=win32 [x86_64-w64-mingw32]=win64)
+# Built small and in per-function sections, so that a program's --gc-sections keeps only the
+# decoder functions it calls. The 32-bit release carries no unwind tables: nothing unwinds
+# through these C libraries (libjpeg's errors leave by longjmp). The 64-bit build keeps them,
+# as longjmp unwinds through its frames there.
+declare -A CFLAGS=([i686-w64-mingw32]="-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables"
+                   [x86_64-w64-mingw32]="-ffunction-sections -fdata-sections")
 TRIPLES=(i686-w64-mingw32 x86_64-w64-mingw32)
 
 say() { echo "build-deps: $*"; }
@@ -149,7 +155,7 @@ build_one() { # source triple cmake-options...
   logged "$log" cmake -S "${TREE[$s]}" -B "$b" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/toolchain-${TOOLCHAIN[$t]}.cmake" \
     -DMT_DEPS_ROOT="$DEPS_ROOT" \
-    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_INSTALL_PREFIX="$DEPS_ROOT/$t" \
     "$@"
   logged "$log" cmake --build "$b" -j "$JOBS"
@@ -161,13 +167,16 @@ build_one() { # source triple cmake-options...
 build_target() { # triple
   local t=$1
   rm -rf "${DEPS_ROOT:?}/$t"
-  build_one libpng1.6 "$t" \
+  # The read side only (scripts/libpng-read.dfa); libjpeg without the JPEGMEM variable, whose
+  # reading would bring in the C library's sscanf.
+  build_one libpng1.6 "$t" -DCMAKE_C_FLAGS="${CFLAGS[$t]}" -DDFA_XTRA="$REPO/scripts/libpng-read.dfa" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
     -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON \
     -DZLIB_LIBRARY="/usr/$t/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$t/include"
-  build_one libjpeg-turbo "$t" \
+  build_one libjpeg-turbo "$t" -DCMAKE_C_FLAGS="${CFLAGS[$t]} -DNO_GETENV" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_JPEG7=OFF \
-    -DWITH_SIMD=OFF -DWITH_JAVA=OFF -DWITH_FUZZ=OFF
+    -DWITH_SIMD=OFF -DWITH_JAVA=OFF -DWITH_FUZZ=OFF \
+    -DWITH_ARITH_DEC=OFF -DWITH_ARITH_ENC=OFF
 }
 
 # The two targets build side by side: configuring is serial and takes most of the time.

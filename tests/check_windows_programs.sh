@@ -57,6 +57,21 @@ for target in win32 win64; do
         fi
     done
 done
+# The installer and the uninstaller use no network: neither carries WinINet.
+for target in win32 win64; do
+    case $target in
+        win32) objdump=i686-w64-mingw32-objdump ;;
+        win64) objdump=x86_64-w64-mingw32-objdump ;;
+    esac
+    for name in setup.exe unsetup.exe; do
+        while IFS= read -r -d '' exe; do
+            if "$objdump" -p "$exe" | awk '/DLL Name:/ {print $3}' | grep -qix 'wininet.dll'; then
+                echo "FAIL $exe depends on WININET.dll"
+                status=1
+            fi
+        done < <(find "$build/$target" -name "$name" -not -path '*/CMakeFiles/*' -print0)
+    done
+done
 echo "checked $checked programs"
 [ "$checked" -gt 0 ] || status=1
 exit $status

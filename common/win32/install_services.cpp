@@ -316,37 +316,4 @@ GbkText browse_for_folder(const GbkText& title, bool include_files) {
     return folder;
 }
 
-// The toolkit's operations of the installer and uninstaller, carried out above.
-
-bool Win32Toolkit::delete_directory(const GbkText& path) { return win32::delete_directory(path); }
-bool Win32Toolkit::delete_file(const GbkText& path) { return win32::delete_file(path); }
-bool Win32Toolkit::delete_registry_item(int root, const GbkText& path) {
-    return win32::delete_registry_item(root, path);
-}
-bool Win32Toolkit::write_registry_value(int root, const GbkText& path, const RegistryValue& value) {
-    return win32::write_registry_value(root, path, value);
-}
-bool Win32Toolkit::run_program(const GbkText& command_line, bool wait, int show_mode) {
-    return win32::run_program(command_line, wait, show_mode);
-}
-GbkText Win32Toolkit::special_folder_path(int number) { return win32::special_folder_path(number); }
-bool Win32Toolkit::create_shortcut(const GbkText& link, const GbkText& target,
-                                   const GbkText& description, const GbkText& arguments,
-                                   const GbkText& working_folder) {
-    return win32::create_shortcut(link, target, description, arguments, working_folder);
-}
-bool Win32Toolkit::create_directory(const GbkText& path) { return win32::create_directory(path); }
-bool Win32Toolkit::copy_file(const GbkText& source, const GbkText& target) {
-    return win32::copy_file(source, target);
-}
-bool Win32Toolkit::file_exists(const GbkText& path) { return win32::file_exists(path); }
-GbkText Win32Toolkit::find_file(const GbkText& pattern, int mask, bool non_directory,
-                                FileSearch& search) {
-    return win32::find_file(pattern, mask, non_directory, search);
-}
-void Win32Toolkit::close_find(FileSearch& search) { win32::close_find(search); }
-GbkText Win32Toolkit::browse_for_folder(const GbkText& title, bool include_files) {
-    return win32::browse_for_folder(title, include_files);
-}
-
 }  // namespace mt::win32

@@ -1,15 +1,8 @@
-// The toolkit's system services, carried out by system_services.
+// The toolkit's system services that every program uses, carried out by system_services.
 #include "common/win32/system_services.h"
 #include "common/win32/win32_toolkit.h"
-#include "settings.h"
 
 namespace mt::win32 {
-
-ByteBlock Win32Toolkit::http_get_bytes(const GbkText& address) {
-    return win32::http_get_bytes(address);
-}
-
-bool Win32Toolkit::is_network_up() { return win32::is_network_up(mt::settings::probe_url); }
 
 void Win32Toolkit::open_url(const GbkText& address) { win32::open_url(address); }
 

@@ -1,8 +1,6 @@
 // The window toolkit on Win32: windows and controls built from their definitions, the message
-// loop, the event model, properties, tray icon and menus. A program's WinMain is
-//     mt::win32::Win32Toolkit toolkit;
-//     App app{toolkit};
-//     return toolkit.run(kMainWindow, &app);
+// loop, the event model, properties, tray icon and menus. A program runs it as the ProgramToolkit
+// of program_toolkit.h, which adds the system services and picture formats the program uses.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +24,12 @@ enum class Notification : int;
 
 class Win32Toolkit : public mt::Toolkit {
 public:
-    Win32Toolkit();
+    // A decoder of one picture format; nullptr when the bytes do not decode.
+    using PictureDecoder = std::unique_ptr<Picture> (*)(std::string_view bytes);
+
+    // The decoders of the formats the program's pictures have; nullptr for a format it has none
+    // of, whose pictures then stay empty as broken ones do.
+    Win32Toolkit(PictureDecoder png, PictureDecoder jpeg);
     ~Win32Toolkit() override;
     Win32Toolkit(const Win32Toolkit&) = delete;
     Win32Toolkit& operator=(const Win32Toolkit&) = delete;
@@ -64,28 +67,12 @@ public:
     std::string_view program_resource(std::string_view name) override;
     std::uint32_t tick_count() override;
 
-    ByteBlock http_get_bytes(const GbkText& address) override;
-    bool is_network_up() override;
+    // The services every program uses; the network and the installer's operations are the
+    // ProgramToolkit's.
     void open_url(const GbkText& address) override;
     bool write_file(const GbkText& path, std::initializer_list<std::string_view> blocks) override;
     GbkText own_executable_name() override;
     std::vector<ProcessEntry> list_processes() override;
-    bool delete_directory(const GbkText& path) override;
-    bool delete_file(const GbkText& path) override;
-    bool delete_registry_item(int root, const GbkText& path) override;
-    bool write_registry_value(int root, const GbkText& path, const RegistryValue& value) override;
-    bool run_program(const GbkText& command_line, bool wait, int show_mode = 2) override;
-    GbkText special_folder_path(int number) override;
-    bool create_shortcut(const GbkText& link, const GbkText& target,
-                         const GbkText& description = {}, const GbkText& arguments = {},
-                         const GbkText& working_folder = {}) override;
-    bool create_directory(const GbkText& path) override;
-    bool copy_file(const GbkText& source, const GbkText& target) override;
-    bool file_exists(const GbkText& path) override;
-    GbkText find_file(const GbkText& pattern, int mask, bool non_directory,
-                      FileSearch& search) override;
-    void close_find(FileSearch& search) override;
-    GbkText browse_for_folder(const GbkText& title, bool include_files = false) override;
 
     // Inner working, used by the window procedures of window.cpp and controls.cpp.
     // Turns a notification of a control (nullptr: the window itself) into its event and calls
@@ -107,12 +94,15 @@ private:
     void pump_until_gone(WindowId window);
     void reap();
     void remove_tray_icon(WindowState& window);
+    std::unique_ptr<Picture> decode_picture(std::string_view bytes) const;
 
     void* context_ = nullptr;
     HINSTANCE instance_ = nullptr;
     bool ole_ready_ = false;
     int dispatch_depth_ = 0;
     UINT taskbar_created_message_ = 0;
+    PictureDecoder decode_png_ = nullptr;
+    PictureDecoder decode_jpeg_ = nullptr;
     std::unordered_map<WindowId, std::unique_ptr<WindowState>> windows_;
     // Destroyed windows whose state a running handler may still hold; freed at the top level.
     std::vector<std::unique_ptr<WindowState>> graveyard_;

@@ -375,7 +375,8 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 
-Win32Toolkit::Win32Toolkit() = default;
+Win32Toolkit::Win32Toolkit(PictureDecoder png, PictureDecoder jpeg)
+    : decode_png_(png), decode_jpeg_(jpeg) {}
 
 Win32Toolkit::~Win32Toolkit() {
     for (auto& [name, font] : fonts_) DeleteObject(font);

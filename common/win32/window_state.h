@@ -146,11 +146,14 @@ bool tab_subclass_message(Control& tab, UINT message, WPARAM wparam, LPARAM lpar
 RECT page_area(const Control& tab);
 
 // pictures.cpp
-std::unique_ptr<Picture> decode_picture(std::string_view bytes);
+HBITMAP create_dib(int width, int height, void** bits);
 void free_picture(Picture& picture);
 // Draws the picture stretched to `place`, blending its alpha over what dc already holds.
 void draw_picture(HDC dc, const Picture& picture, const RECT& place);
 void draw_picture_tiled(HDC dc, const Picture& picture, const RECT& area);
+// png_picture.cpp and jpeg_picture.cpp
+std::unique_ptr<Picture> decode_png(std::string_view bytes);
+std::unique_ptr<Picture> decode_jpeg(std::string_view bytes);
 
 // Mouse coordinates of a mouse message.
 inline int mouse_x(LPARAM lparam) { return static_cast<short>(LOWORD(lparam)); }

@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "common/toolkit.h"
-#include "common/win32/win32_toolkit.h"
+#include "common/win32/program_toolkit.h"
 #include "common/window_definition.h"
 
 namespace {
@@ -412,8 +412,12 @@ const WindowDefinition window_c_definition = {
 
 }  // namespace
 
+// The toolkit's test program exercises every service and picture format.
+constexpr mt::win32::ProgramNeeds needs{
+    .network = true, .install = true, .png_pictures = true, .jpeg_pictures = true};
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    mt::win32::Win32Toolkit toolkit;
+    mt::win32::ProgramToolkit<needs> toolkit;
     App app{toolkit};
     return toolkit.run(window_a_definition, &app);
 }
