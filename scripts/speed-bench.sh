@@ -5,6 +5,7 @@
 #   MT_DISPLAY  X display number of the bench (default :97)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mkdir -p build
 scripts/build.sh win64 >build/speed-bench-build.log 2>&1 || {
     tail -n 30 build/speed-bench-build.log
     exit 1
