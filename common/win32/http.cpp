@@ -89,6 +89,17 @@ HINTERNET send_get(HINTERNET connection, const HttpAddress& where, const char* v
     return request;
 }
 
+// The session of every GET, opened at the first and kept for the program's life: its settings
+// never change, and opening one costs more than a request to a near server.
+HINTERNET browser_session() {
+    static HINTERNET session = nullptr;
+    if (!session) {
+        session = InternetOpenA(browser_agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        if (session) bound_times(session);
+    }
+    return session;
+}
+
 }  // namespace
 
 ByteBlock http_get_bytes(const GbkText& address) {
@@ -96,11 +107,9 @@ ByteBlock http_get_bytes(const GbkText& address) {
     HttpAddress where;
     if (!crack_http_address(address.c_str(), where)) return {};
 
-    InternetHandle session(
-        InternetOpenA(browser_agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    HINTERNET session = browser_session();
     if (!session) return {};
-    bound_times(session.get());
-    InternetHandle connection(InternetConnectA(session.get(), where.host.c_str(), where.port,
+    InternetHandle connection(InternetConnectA(session, where.host.c_str(), where.port,
                                                or_null(where.user), or_null(where.password),
                                                INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) return {};

@@ -69,6 +69,17 @@ void show_window(HWND hwnd, bool visible) {
     SetForegroundWindow(hwnd);
 }
 
+// Wine's edit box takes a long text several times slower while it shows its scroll bar than while
+// it is hidden; hidden for the call, it is shown again before anything is painted. A box with the
+// focus is left as it is, so that it keeps the focus.
+void set_text(const Control* control, HWND hwnd, const GbkText& value) {
+    bool hide = control && control->def->kind == ControlKind::EditBox &&
+                control->def->vertical_scroll && IsWindowVisible(hwnd) && GetFocus() != hwnd;
+    if (hide) ShowWindow(hwnd, SW_HIDE);
+    SetWindowTextA(hwnd, value.c_str());
+    if (hide) ShowWindow(hwnd, SW_SHOWNA);
+}
+
 }  // namespace
 
 std::int64_t Win32Toolkit::read_number(WindowId id, std::string_view name, Property property,
@@ -205,7 +216,7 @@ void Win32Toolkit::write_text(WindowId id, std::string_view name, Property prope
         if (control && control->def->kind == ControlKind::Timer) {
             set_interval(*control, to_integer(value));
         } else if (HWND hwnd = control ? control->hwnd : window->hwnd) {
-            SetWindowTextA(hwnd, value.c_str());
+            set_text(control, hwnd, value);
         }
         return;
     }

@@ -472,6 +472,10 @@ class ContentServer:
                 options[key + "_hex"] = gbk(options.pop(key)).hex()
         self._control("POST", "switch", dict(options, path=path, mode=mode))
 
+    def delay(self, ms):
+        """Every later request of either port waits ms before its answer."""
+        self._control("POST", "delay", {"ms": ms})
+
     def clear_switches(self):
         self._control("POST", "clear", {})
 

@@ -16,6 +16,8 @@ Control requests go to /__bench/... on the content port and are not logged:
       "bytes"    the bytes of "body_hex" with status "status" (default 200)
     optional for every mode: "delay_ms" before answering, "times" (only the next n requests)
   POST /__bench/clear    drops all switches
+  POST /__bench/delay    JSON {"ms": 20}: every later request of either port waits that long before
+                         its answer (besides a switch's own "delay_ms")
   POST /__bench/probe    JSON {"up": false} stops listening on the probe port, {"up": true} again
   POST /__bench/stop     ends the server
   GET  /__bench/ping     200 with the server's pid
@@ -44,6 +46,7 @@ class Bench:
         self.probe_log = open(probe_log_path, "ab", buffering=0)
         self.lock = threading.Lock()
         self.switches = {}
+        self.delay_ms = 0
         self.stopping = threading.Event()
         self.probe_port = probe_port
         self.probe_server = None
@@ -102,6 +105,11 @@ class Handler(BaseHTTPRequestHandler):
     def bench(self):
         return self.server.bench
 
+    def wait(self, extra_ms):
+        ms = self.bench.delay_ms + (extra_ms or 0)
+        if ms:
+            time.sleep(ms / 1000.0)
+
     def answer(self, status, body, ctype="text/html"):
         self.send_response(status)
         self.send_header("Content-Type", ctype)
@@ -120,6 +128,7 @@ class Handler(BaseHTTPRequestHandler):
 class ProbeHandler(Handler):
     def handle_any(self):
         self.bench.record(self.bench.probe_log, self.command, self.path)
+        self.wait(0)
         self.answer(200, b"<html><body>ok</body></html>\n")
 
 
@@ -129,8 +138,7 @@ class ContentHandler(Handler):
             return self.control()
         self.bench.record(self.bench.log, self.command, self.path)
         sw = self.bench.take_switch(self.path)
-        if sw and sw.get("delay_ms"):
-            time.sleep(sw["delay_ms"] / 1000.0)
+        self.wait(sw.get("delay_ms") if sw else 0)
         mode = sw["mode"] if sw else None
         if mode is None:
             return self.serve_file()
@@ -200,6 +208,9 @@ class ContentHandler(Handler):
         if what == "clear":
             with bench.lock:
                 bench.switches.clear()
+            return self.answer(200, b"ok", "text/plain")
+        if what == "delay":
+            bench.delay_ms = int(req.get("ms", 0))
             return self.answer(200, b"ok", "text/plain")
         if what == "probe":
             bench.set_probe(bool(req.get("up", True)))

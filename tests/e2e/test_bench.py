@@ -77,6 +77,18 @@ class ContentServerTest(unittest.TestCase):
         self.server.clear_switches()
         self.assertEqual(http_get("/bench/sample.txt"), (200, SAMPLE))
 
+    def test_delay_holds_both_ports(self):
+        self.server.delay(300)
+        for port in (bench.CONTENT_PORT, bench.PROBE_PORT):
+            with self.subTest(port=port):
+                start = time.monotonic()
+                self.assertEqual(http_get("/bench/sample.txt", port)[0], 200)
+                self.assertGreaterEqual(time.monotonic() - start, 0.3)
+        self.server.delay(0)
+        start = time.monotonic()
+        http_get("/bench/sample.txt")
+        self.assertLess(time.monotonic() - start, 0.3)
+
     def test_probe_port_down_and_up(self):
         self.assertEqual(http_get("/", bench.PROBE_PORT)[0], 200)
         self.server.probe(False)
