@@ -4,9 +4,7 @@ the header drag, the advertisement link, and the network watch with its offline 
 Each test serves a small tree written from TREE (GBK bytes) with its own overrides. The tray
 icon is the only one in the virtual desktop's notification area; xdotool clicks reach it.
 """
-import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -74,12 +72,6 @@ def as_opened(address):
     """The address as Wine's browser launcher passes it on: scheme in small letters, "/" for no path."""
     scheme, rest = address.split("://", 1)
     return f"{scheme.lower()}://{rest if '/' in rest else rest + '/'}"
-
-
-def process_state(pid):
-    """The state letter of a Linux process (R, S, T for stopped, ...)."""
-    with open(f"/proc/{pid}/stat") as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 def xdotool(*args):
@@ -356,12 +348,11 @@ class WindowShellTest(ShellCase):
         self.pointer(x, y, "mousedown", "1")
         # While the reader is held still, the pointer drags on by (30, 10), lets go over the header
         # and moves on: the reader handles the first move when the pointer already stands further.
-        os.kill(prog.pid, signal.SIGSTOP)
+        prog.pause()
         try:
-            wait_until(lambda: process_state(prog.pid) == "T", 10, "the reader to stop")
             self.pointer(x + 30, y + 10, "mouseup", "1", "mousemove", str(x + 70), str(y + 15))
         finally:
-            os.kill(prog.pid, signal.SIGCONT)
+            prog.resume()
         moved = (w0[0] + 30, w0[1] + 10, w0[2] + 30, w0[3] + 10)
         self.settled_after_bare_drag(hwnd, moved)
         self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
