@@ -315,13 +315,19 @@ class WindowShellTest(ShellCase):
         self.pointer(x + 15, y + 15, "mouseup", "1")
         self.wait_moved(hwnd, expected_before, (15, 15))
 
-    def test_header_released_elsewhere_keeps_dragging_until_pressed_again(self):
+    def press_header(self):
+        """Starts the reader and presses the left button over the header at (400, 50): (program,
+        hwnd, pid, the window's first rectangle, the cursor's x and y)."""
         self.serve()
         prog, hwnd, pid = self.start_reader()
         self.xid = self.x_window(prog)
         w0 = self.rect(hwnd)
         x, y = w0[0] + 400, w0[1] + 50
         self.pointer(x, y, "mousedown", "1")
+        return prog, hwnd, pid, w0, x, y
+
+    def test_header_released_elsewhere_keeps_dragging_until_pressed_again(self):
+        prog, hwnd, pid, w0, x, y = self.press_header()
         # Straight up onto the bare top band, released there: the header saw no move.
         self.pointer(x, w0[1] + 10, "mouseup", "1")
         # The next move over the header makes up the whole travel since its last move.
@@ -340,12 +346,7 @@ class WindowShellTest(ShellCase):
         self.ends_with_code_0(prog, pid)
 
     def test_header_drag_takes_queued_moves_where_they_happened(self):
-        self.serve()
-        prog, hwnd, pid = self.start_reader()
-        self.xid = self.x_window(prog)
-        w0 = self.rect(hwnd)
-        x, y = w0[0] + 400, w0[1] + 50
-        self.pointer(x, y, "mousedown", "1")
+        prog, hwnd, pid, w0, x, y = self.press_header()
         # While the reader is held still, the pointer drags on by (30, 10), lets go over the header
         # and moves on: the reader handles the first move when the pointer already stands further.
         prog.pause()
