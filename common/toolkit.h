@@ -87,7 +87,8 @@ public:
     virtual void write_text(WindowId window, std::string_view control, Property property,
                             const GbkText& value) = 0;
 
-    virtual int cursor_x() = 0;  // screen coordinates
+    // The cursor in screen coordinates; in a mouse event's handler, where that event happened.
+    virtual int cursor_x() = 0;
     virtual int cursor_y() = 0;
     virtual std::uintptr_t window_handle_of(WindowId window, std::string_view control) = 0;
     virtual void set_focus(WindowId window, std::string_view control) = 0;

@@ -274,17 +274,16 @@ void Win32Toolkit::move_window(WindowId id, std::string_view name, std::optional
     }
 }
 
-int Win32Toolkit::cursor_x() {
+POINT Win32Toolkit::cursor() const {
+    if (event_cursor_) return *event_cursor_;
     POINT cursor{};
     GetCursorPos(&cursor);
-    return cursor.x;
+    return cursor;
 }
 
-int Win32Toolkit::cursor_y() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    return cursor.y;
-}
+int Win32Toolkit::cursor_x() { return cursor().x; }
+
+int Win32Toolkit::cursor_y() { return cursor().y; }
 
 std::uintptr_t Win32Toolkit::window_handle_of(WindowId id, std::string_view name) {
     WindowState* window = find(id);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,7 @@ public:
     UINT taskbar_created_message() const { return taskbar_created_message_; }
 
 private:
+    POINT cursor() const;
     WindowState* find(WindowId window);
     Control* find(WindowId window, std::string_view control);
     void register_classes();
@@ -100,6 +102,8 @@ private:
     HINSTANCE instance_ = nullptr;
     bool ole_ready_ = false;
     int dispatch_depth_ = 0;
+    // While a mouse event's handler runs: the screen position of that event's message.
+    std::optional<POINT> event_cursor_;
     UINT taskbar_created_message_ = 0;
     PictureDecoder decode_png_ = nullptr;
     PictureDecoder decode_jpeg_ = nullptr;

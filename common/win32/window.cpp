@@ -4,6 +4,7 @@
 // The headers below need the types of windows.h.
 #include <commctrl.h>
 #include <ole2.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
@@ -207,6 +208,11 @@ void paint_window(WindowState& window) {
 bool on_own_surface(HWND hwnd, LPARAM lparam) {
     POINT point{mouse_x(lparam), mouse_y(lparam)};
     return ChildWindowFromPointEx(hwnd, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT) == hwnd;
+}
+
+bool is_mouse(Notification notification) {
+    return notification == Notification::ButtonDown || notification == Notification::ButtonUp ||
+           notification == Notification::MouseMove;
 }
 
 int tray_kind_of(LPARAM mouse_message) {
@@ -678,9 +684,18 @@ EventResult Win32Toolkit::notify(WindowState& window, Control* control, Notifica
         if (binding.event != *event || !binding.handler) continue;
         Event what{*this, *event, window.def.id, control ? control->name() : std::string_view{},
                    x,     y,      keys,          tray_kind};
+        // A mouse event's handler finds the cursor where that event happened, not where the
+        // pointer has gone since: moves queued behind it are their own events.
+        std::optional<POINT> outer_cursor = event_cursor_;
+        event_cursor_.reset();
+        if (is_mouse(notification)) {
+            DWORD at = GetMessagePos();
+            event_cursor_ = POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        }
         ++dispatch_depth_;
         EventResult result = binding.handler(context_, what);
         --dispatch_depth_;
+        event_cursor_ = outer_cursor;
         return result;
     }
     return EventResult::Default;

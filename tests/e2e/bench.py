@@ -11,6 +11,7 @@ A test derives from BenchCase and uses:
     self.server.switch("/a.txt", "hang")           see content_server.py for the modes
     self.server.requests()                         ["GET /a.txt", ...] in order of arrival
     prog = self.start(self.exe("reader/x.exe"))    a program under wine64 (stdout/stderr to files)
+    prog.pause(); prog.resume()                    hold it still (it queues input, answers nothing)
     self.driver.find("caption")                    the driver: windows, controls, boxes, registry, files
     self.shot("name", hwnd)                        PNG under $MT_RUN_DIR/screenshots/<test>/
     self.opened_urls()                             addresses the programs opened in the browser
@@ -62,14 +63,20 @@ def _unhex(field):
 
 
 def wait_until(pred, timeout=10.0, what="condition", interval=0.05):
-    """Polls pred until it returns a true value, which is returned; fails the test on timeout."""
+    """Polls pred until it returns a true value, which is returned; fails the test on timeout.
+    A program too busy to answer the driver (DriverBusy) has not got there yet: pred is asked again."""
     end = time.monotonic() + timeout
+    busy = None
     while True:
-        value = pred()
+        try:
+            value = pred()
+        except DriverBusy as e:
+            value, busy = None, e
         if value:
             return value
         if time.monotonic() >= end:
-            raise AssertionError(f"timed out after {timeout:.1f} s waiting for {what}")
+            raise AssertionError(f"timed out after {timeout:.1f} s waiting for {what}" +
+                                 (f" (last: {busy})" if busy else ""))
         time.sleep(interval)
 
 
@@ -179,6 +186,18 @@ class Program:
     def running(self):
         return self.proc.poll() is None
 
+    def pause(self):
+        """Holds the program still (SIGSTOP) until resume(): it handles no input and answers nothing."""
+        os.kill(self.pid, signal.SIGSTOP)
+
+        def stopped():
+            with open(f"/proc/{self.pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] == "T"
+        wait_until(stopped, 10, f"{self.name} to stop")
+
+    def resume(self):
+        os.kill(self.pid, signal.SIGCONT)
+
     def wait(self, timeout=30.0):
         """Exit status of the wine64 process: the exit code modulo 256 when the program ends itself.
         After TerminateProcess from another process it is 0: use Driver.wait_exit for that."""
@@ -206,6 +225,10 @@ class DriverError(Exception):
     pass
 
 
+class DriverBusy(DriverError):
+    """A message sent to a window that is there got no answer in time: its program is busy."""
+
+
 class Driver:
     """Client of driver.exe's line protocol (one long-lived process per test)."""
 
@@ -219,21 +242,25 @@ class Driver:
         with open(os.path.join(log_dir, "driver.err"), "ab") as err:
             self.proc = subprocess.Popen([env["MT_WINE"], exe], env=env, cwd=RUN_DIR, stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, stderr=err, bufsize=0)
-        self._buf = b""
+        self._buf = bytearray()
         self.call("ping", timeout=30)
 
     def _line(self, timeout):
+        # A file's bytes come as one line of megabytes: each chunk is searched once, not the whole.
         end = time.monotonic() + timeout
-        while b"\n" not in self._buf:
+        searched = 0
+        while (at := self._buf.find(b"\n", searched)) < 0:
+            searched = len(self._buf)
             left = end - time.monotonic()
             if left <= 0 or not select.select([self.proc.stdout], [], [], left)[0]:
                 raise DriverError(f"no answer from the driver within {timeout} s")
-            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            chunk = os.read(self.proc.stdout.fileno(), 1 << 20)
             if not chunk:
                 raise DriverError("the driver ended")
             self._buf += chunk
-        line, self._buf = self._buf.split(b"\n", 1)
-        return line.decode("ascii")
+        line = self._buf[:at].decode("ascii")
+        del self._buf[:at + 1]
+        return line
 
     def call(self, *args, timeout=None, check=True):
         """Sends one command; returns the fields after "ok" (and the record lines of lists)."""
@@ -244,7 +271,8 @@ class Driver:
         head = self._line(timeout).split()
         if head[0] != "ok":
             if check:
-                raise DriverError(f"{' '.join(words)[:200]}: {' '.join(head[1:])}")
+                error = DriverBusy if head[1:] == ["busy"] else DriverError
+                raise error(f"{' '.join(words)[:200]}: {' '.join(head[1:])}")
             return None
         fields = head[1:]
         if words[0] in self.LISTS or words[0] == "tabs":
@@ -371,7 +399,8 @@ class Driver:
         return [_unhex(x[1]) for x in r[1] if x[0] == "k"], [_unhex(x[1]) for x in r[1] if x[0] == "v"]
 
     def read_file(self, path):
-        f = self.call("readfile", _hex(path), check=False)
+        # The answer's time grows with the file: an installed program is megabytes of hex.
+        f = self.call("readfile", _hex(path), check=False, timeout=60)
         return None if f is None else _unhex(f[0])
 
     def exists(self, path):

@@ -279,6 +279,20 @@ class ReadingTest(ReaderCase):
         note(f"click to a refused port done after {(time.monotonic() - t0) * 1000:.0f} ms")
         self.assertEqual(self.server.requests()[before:], [])
 
+    def test_a_query_waits_while_the_reader_downloads(self):
+        self.start_reader()
+        for n in (1, 2, 3):
+            path = f"/a/qgmw/{n}.txt"
+            self.server.switch(path, "bytes", body=self.files[path], delay_ms=5000, times=1)
+        self.driver.click(self.next_button.hwnd)
+        wait_until(self.article_requests, 30, "the article request")
+        # The download holds the reader's thread: a message sent to one of its windows gets no
+        # answer until it is done, and a wait asks again.
+        with self.assertRaises(bench.DriverBusy):
+            self.driver.tabs(self.tab.hwnd)
+        self.assertEqual(wait_until(lambda: self.driver.tabs(self.tab.hwnd), 15, "the tab control").cursel, 0)
+        self.expect_view(self.boxes[0], self.files[self.article_requests()[0].split(" ", 1)[1]], "the article")
+
     def test_reminder_on_the_third_click_only(self):
         self.start_reader(reminder="3")
         for n in (1, 2, 3):

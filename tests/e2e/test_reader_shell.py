@@ -263,38 +263,54 @@ class WindowShellTest(ShellCase):
     def rect(self, hwnd):
         return self.driver.winfo(hwnd).rect
 
+    def x_window(self, prog):
+        """The X window of the reader's main window, named by its caption; wait_moved watches it."""
+        out = subprocess.run(["xdotool", "search", "--all", "--pid", str(prog.pid), "--name", f"^{CAPTION}$"],
+                             check=True, env=bench.bench_env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=30).stdout.split()
+        self.assertEqual(len(out), 1, "one X window of the main window")
+        return out[0].decode()
+
+    def x_place(self, xid):
+        out = subprocess.run(["xwininfo", "-id", xid], check=True, env=bench.bench_env(), stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30).stdout.decode()
+        fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+
     def wait_moved(self, hwnd, origin, by):
+        """Until the window stands at origin + by, for Windows and for the X server alike. Wine in a
+        virtual desktop places a pointer event by the window's place at the time Wine reads it: an
+        event that X made while the window was still on its way would come out shifted by the rest
+        of the way. So the pointer takes its next step only once X has the window where it is."""
         expected = (origin[0] + by[0], origin[1] + by[1], origin[2] + by[0], origin[3] + by[1])
         wait_until(lambda: self.rect(hwnd) == expected, 10, f"the window at {expected} (now {self.rect(hwnd)})")
+        wait_until(lambda: self.x_place(self.xid) == expected[:2], 10,
+                   f"X to place the window at {expected[:2]} (now {self.x_place(self.xid)})")
 
-    # Real pointer moves (xdotool) so that the reader's GetCursorPos follows them; the driver's
-    # SendInput is echoed back late by the X side and makes the cursor jump back and forth.
-    # Paced as a hand would: the drags read the cursor when they handle a message, not where
-    # the message was made.
+    # Real pointer moves (xdotool): the driver's SendInput is echoed back late by the X side and
+    # makes the cursor jump back and forth.
     def pointer(self, x, y, *then):
         xdotool("mousemove", str(x), str(y), *then)
-        time.sleep(0.1)
 
     def test_header_and_bare_surface_drag_the_window(self):
         self.serve()
         prog, hwnd, pid = self.start_reader()
+        self.xid = self.x_window(prog)
         cases = [
-            # client point pressed, cursor travel, the window follows every step
-            ((400, 50), (60, 40), True),     # the header band
-            ((150, 70), (-90, -30), True),
-            ((200, 10), (-40, 25), False),   # the bare top band: the system moves the window
+            # client point pressed, cursor travel; the window follows every step
+            ((400, 50), (60, 40)),    # the header band
+            ((150, 70), (-90, -30)),
+            ((200, 10), (-40, 25)),   # the bare top band: the system moves the window
         ]
-        for point, travel, follows in cases:
+        for point, travel in cases:
             with self.subTest(point=point, travel=travel):
                 before = self.rect(hwnd)
                 x, y = before[0] + point[0], before[1] + point[1]
-                self.pointer(x, y)
                 self.pointer(x, y, "mousedown", "1")
                 for step in range(1, 5):
                     by = (travel[0] * step // 4, travel[1] * step // 4)
                     self.pointer(x + by[0], y + by[1])
-                    if follows:
-                        self.wait_moved(hwnd, before, by)
+                    self.wait_moved(hwnd, before, by)
                 self.pointer(x + travel[0], y + travel[1], "mouseup", "1")
                 self.wait_moved(hwnd, before, travel)
         # Released over the header: further moves over it leave the window where it is.
@@ -311,21 +327,29 @@ class WindowShellTest(ShellCase):
     def settled_after_bare_drag(self, hwnd, expected_before):
         """A system drag on the bare top band by (15, 15): once it has landed, all earlier input has
         been handled, and the window must have stood at expected_before."""
-        r = self.rect(hwnd)
-        x, y = r[0] + 200, r[1] + 10
-        self.pointer(x, y)
+        self.wait_moved(hwnd, expected_before, (0, 0))
+        x, y = expected_before[0] + 200, expected_before[1] + 10
         self.pointer(x, y, "mousedown", "1")
         self.pointer(x + 8, y + 8)
+        self.wait_moved(hwnd, expected_before, (8, 8))
+        self.pointer(x + 15, y + 15)
+        self.wait_moved(hwnd, expected_before, (15, 15))
         self.pointer(x + 15, y + 15, "mouseup", "1")
         self.wait_moved(hwnd, expected_before, (15, 15))
 
-    def test_header_released_elsewhere_keeps_dragging_until_pressed_again(self):
+    def press_header(self):
+        """Starts the reader and presses the left button over the header at (400, 50): (program,
+        hwnd, pid, the window's first rectangle, the cursor's x and y)."""
         self.serve()
         prog, hwnd, pid = self.start_reader()
+        self.xid = self.x_window(prog)
         w0 = self.rect(hwnd)
         x, y = w0[0] + 400, w0[1] + 50
-        self.pointer(x, y)
         self.pointer(x, y, "mousedown", "1")
+        return prog, hwnd, pid, w0, x, y
+
+    def test_header_released_elsewhere_keeps_dragging_until_pressed_again(self):
+        prog, hwnd, pid, w0, x, y = self.press_header()
         # Straight up onto the bare top band, released there: the header saw no move.
         self.pointer(x, w0[1] + 10, "mouseup", "1")
         # The next move over the header makes up the whole travel since its last move.
@@ -339,6 +363,20 @@ class WindowShellTest(ShellCase):
         self.pointer(w0[0] + 360, w0[1] + 90)
         self.pointer(w0[0] + 370, w0[1] + 95)
         moved = (w0[0] - 70, w0[1] + 30, w0[2] - 70, w0[3] + 30)
+        self.settled_after_bare_drag(hwnd, moved)
+        self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
+        self.ends_with_code_0(prog, pid)
+
+    def test_header_drag_takes_queued_moves_where_they_happened(self):
+        prog, hwnd, pid, w0, x, y = self.press_header()
+        # While the reader is held still, the pointer drags on by (30, 10), lets go over the header
+        # and moves on: the reader handles the first move when the pointer already stands further.
+        prog.pause()
+        try:
+            self.pointer(x + 30, y + 10, "mouseup", "1", "mousemove", str(x + 70), str(y + 15))
+        finally:
+            prog.resume()
+        moved = (w0[0] + 30, w0[1] + 10, w0[2] + 30, w0[3] + 10)
         self.settled_after_bare_drag(hwnd, moved)
         self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
         self.ends_with_code_0(prog, pid)

@@ -353,11 +353,13 @@ class ArticleBoxTest(ReaderCase):
             self.assertEqual(menus, [], "a popup menu opened")
             time.sleep(0.1)
 
-        # A mouse drag still selects.
+        # A mouse drag still selects: a real pointer's, as the box captures the mouse while it is
+        # held (SendInput moves reach X late, and the cursor may jump back to where it went down).
         self.driver.send(box.hwnd, EM_SETSEL, 0, 0)
-        self.driver.mouse(box.screen_rect[0] + 8, box.screen_rect[1] + 12, "down")
-        self.driver.mouse(box.screen_rect[0] + 160, box.screen_rect[1] + 12, "move")
-        self.driver.mouse(box.screen_rect[0] + 160, box.screen_rect[1] + 12, "up")
+        subprocess.run(["xdotool", "mousemove", str(box.screen_rect[0] + 8), str(box.screen_rect[1] + 12),
+                        "mousedown", "1", "mousemove", str(box.screen_rect[0] + 160), str(box.screen_rect[1] + 12),
+                        "mouseup", "1"], check=True, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=10)
         wait_until(lambda: (lambda s: s[1] > s[0])(selection(self.driver.send(box.hwnd, EM_GETSEL))), 10,
                    "a selection made by dragging")
         self.assertEqual(self.driver.clip_get(), gbk(marker))

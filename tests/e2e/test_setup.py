@@ -187,12 +187,14 @@ class SetupCase(bench.BenchCase):
             self.assertEqual(next_enabled(), checked == 1)
         self.shot("agreement-unchecked", agreement)
         self.press_at(agreement, 320, 210)  # disabled: nothing happens
-        self.press_at(agreement, 203, 180)
-        self.press_at(agreement, 80, 100)
-        self.press_at(agreement, 260, 100)
-        wait_until(lambda: len(self.opened_urls()) == 3, 15, "three links opened")
-        self.assertEqual(self.opened_urls(), [MAKER_SITE + "/thread-5038-1-1.html",
-                                              MAKER_SITE + "/links/microblog", MAKER_SITE + "/links/qqchat"])
+        # Each link starts a browser of its own, and those log in the order they get to run: the
+        # next link is pressed once the last one has shown.
+        links = [((203, 180), "/thread-5038-1-1.html"), ((80, 100), "/links/microblog"),
+                 ((260, 100), "/links/qqchat")]
+        for n, (at, page) in enumerate(links, 1):
+            self.press_at(agreement, *at)
+            wait_until(lambda: len(self.opened_urls()) >= n, 15, f"{page} opened")
+        self.assertEqual(self.opened_urls(), [MAKER_SITE + page for _, page in links])
         self.assertEqual(self.page(pid), agreement)
         self.assertFalse(self.driver.reg_key_exists("HKLM", KEY))
 

@@ -158,11 +158,13 @@ class WindowsTest(ToolkitCase):
     def test_picture_button_shows_its_hover_picture(self):
         button = self.child(at=(10, 10), cls="Button")
         x, y = button.screen_rect[0] + 30, button.screen_rect[1] + 12
-        # Wine notices that the mouse left through a timer of a few hundred ms: poll.
+        # Wine notices that the mouse left through a timer of a few hundred ms: poll. The pointer
+        # moves on the X side: Wine's timer asks X where it is, and a SendInput move reaches X late.
         for move_to, colour in [((x, y), (255, 128, 0)), ((x, y + 100), (128, 0, 128)),
                                 ((x, y), (255, 128, 0))]:
             with self.subTest(move_to=move_to):
-                self.driver.mouse(*move_to, "move")
+                subprocess.run(["xdotool", "mousemove", *map(str, move_to)], check=True, env=bench.bench_env(),
+                               stdin=subprocess.DEVNULL, timeout=30)
                 wait_until(lambda: colour_at(self.shot("hover"), x, y) == colour, 5,
                            f"colour {colour} on the picture button")
 
@@ -322,9 +324,10 @@ class LifetimeTest(ToolkitCase):
             self.driver.mouse(x + 10 * step, y + 5 * step, "move")
             time.sleep(0.05)
         self.driver.mouse(x + 40, y + 20, "up")
-        moved = wait_until(lambda: self.driver.winfo(self.a).rect != before and
-                           self.driver.winfo(self.a).rect, 5, "the window to move")
-        self.assertEqual(moved, (before[0] + 40, before[1] + 20, before[2] + 40, before[3] + 20))
+        # The system's move loop follows each move as it comes: waited for is the last.
+        moved = (before[0] + 40, before[1] + 20, before[2] + 40, before[3] + 20)
+        wait_until(lambda: self.driver.winfo(self.a).rect == moved, 5,
+                   f"the window at {moved} (now {self.driver.winfo(self.a).rect})")
 
 
 class BrowserBoxTest(bench.BenchCase):

@@ -243,6 +243,9 @@ struct RemoteBuffer {
 using Reply = std::string;
 Reply ok(const std::string& s = "") { return s.empty() ? "ok" : "ok " + s; }
 Reply err(const std::string& s) { return "err " + s; }
+// A sent message that got no answer: "busy" while the window is there (its thread did not answer
+// within kSendTimeoutMs), "no window" once it is gone.
+Reply send_failed(HWND h) { return err(IsWindow(h) ? "busy" : "no window"); }
 Reply list(const std::vector<std::string>& lines) {
     std::string out = fmt("ok %zu", lines.size());
     for (const auto& l : lines) out += "\n" + l;
@@ -327,7 +330,7 @@ Reply run(const Args& a) {
         if (!SendMessageTimeoutA(to_hwnd(a[1]), WM_SETTEXT, 0,
                                  reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
                                  kSendTimeoutMs, &r))
-            return err("send failed");
+            return send_failed(to_hwnd(a[1]));
         return ok(fmt("%llu", static_cast<unsigned long long>(r)));
     }
     // click <hwnd>: BM_CLICK, posted so that a handler opening a modal box does not block us.
@@ -388,7 +391,7 @@ Reply run(const Args& a) {
         if (c == "post") return PostMessageA(h, msg, wp, lp) ? ok() : err("post failed");
         DWORD_PTR r = 0;
         if (!SendMessageTimeoutA(h, msg, wp, lp, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r))
-            return err("send failed");
+            return send_failed(h);
         return ok(fmt("%lld", static_cast<long long>(r)));
     }
     if (c == "close") {
@@ -440,7 +443,7 @@ Reply run(const Args& a) {
         DWORD_PTR count = 0, sel = 0;
         if (!SendMessageTimeoutA(h, TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
                                  &count))
-            return err("send failed");
+            return send_failed(h);
         SendMessageTimeoutA(h, TCM_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &sel);
         constexpr size_t kTextAt = 256, kTextMax = 256;
         RemoteBuffer mem(h, kTextAt + kTextMax);
