@@ -19,6 +19,9 @@ KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern"
 TEMP = "C:\\users\\root\\Li Ming\\Temp"
 TEMP_FIRST_WORD = "C:\\users\\root\\Li"
 COPIES = "C:\\copies\\"
+# Del.bat tries the delete up to six times, each try a program start under Wine (ping), which a
+# busy machine makes slow: the bound of every wait for what the batch does.
+BATCH_S = 60
 
 
 def tree_state(root, skip=()):
@@ -155,7 +158,7 @@ class Copies(UnsetupCase):
 
                 self.start_and_remove(copy, name=f"unsetup-{number}")
                 batch = os.path.join(folder, "Del.bat")
-                wait_until(lambda: not os.path.lexists(batch), 20, "Del.bat gone")
+                wait_until(lambda: not os.path.lexists(batch), BATCH_S, "Del.bat gone")
                 self.assertFalse(os.path.lexists(copy), "the copy is gone")
                 after = tree_state(drive_c(), skip={"windows"})
                 self.assertEqual([k for k in after if layout_part(k)], [], "the layout is removed")
@@ -193,8 +196,8 @@ class FileInUse(UnsetupCase):
                 self.assertTrue(os.path.exists(batch), "Del.bat went before the uninstaller's file")
                 return False
             return True
-        wait_until(file_gone, 15, "the uninstaller's file deleted once released")
-        wait_until(lambda: not os.path.lexists(batch), 10, "Del.bat gone after it")
+        wait_until(file_gone, BATCH_S, "the uninstaller's file deleted once released")
+        wait_until(lambda: not os.path.lexists(batch), BATCH_S, "Del.bat gone after it")
         self.assertEqual(self.driver.listdir(INSTALL), [])
 
 
