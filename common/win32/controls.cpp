@@ -176,6 +176,17 @@ LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM
                 return TRUE;
             }
             break;
+        case WM_ENABLE:
+            // The button would repaint itself at once; a picture face is repainted only when it
+            // changes, and then at the next paint.
+            if (has_picture_face(control)) {
+                bool pressed = (SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+                if (!same_face(face_of(control, !wparam, pressed), control.face)) {
+                    InvalidateRect(hwnd, nullptr, FALSE);
+                }
+                return 0;
+            }
+            break;
         case WM_ERASEBKGND:
             if (has_picture_face(control) || paints_over_ground(control)) return 1;
             break;
@@ -339,7 +350,25 @@ LRESULT control_colours(Control& control, HDC dc) {
     return reinterpret_cast<LRESULT>(control.back_brush);
 }
 
+const char* face_of(const Control& control, bool disabled, bool pressed) {
+    const ControlDefinition& def = *control.def;
+    if (disabled && def.picture_disabled) return def.picture_disabled;
+    if (disabled) return def.picture;
+    if (pressed && def.picture_pressed) return def.picture_pressed;
+    if (!pressed && control.hover && def.picture_hover) return def.picture_hover;
+    return def.picture;
+}
+
+bool same_face(const char* a, const char* b) {
+    return std::string_view(a ? a : "") == std::string_view(b ? b : "");
+}
+
 void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {
+    const char* name = face_of(control, (item.itemState & ODS_DISABLED) != 0,
+                               (item.itemState & ODS_SELECTED) != 0);
+    // A press, release or focus change that shows the same picture leaves every pixel as it is.
+    if (item.itemAction != ODA_DRAWENTIRE && same_face(name, control.face)) return;
+    control.face = name;
     const RECT& place = item.rcItem;
     int width = place.right - place.left;
     int height = place.bottom - place.top;
@@ -350,18 +379,9 @@ void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {
     RECT all{0, 0, width, height};
     paint_behind(control, memory, all);
 
-    const ControlDefinition& def = *control.def;
-    const char* name = def.picture;
-    if (item.itemState & ODS_DISABLED) {
-        if (def.picture_disabled) name = def.picture_disabled;
-    } else if (item.itemState & ODS_SELECTED) {
-        if (def.picture_pressed) name = def.picture_pressed;
-    } else if (control.hover && def.picture_hover) {
-        name = def.picture_hover;
-    }
     Win32Toolkit& toolkit = *control.window->toolkit;
     const Picture* picture = toolkit.picture(name);
-    if (!picture) picture = toolkit.picture(def.picture);
+    if (!picture) picture = toolkit.picture(control.def->picture);
     if (picture) draw_picture(memory, *picture, all);
 
     BitBlt(item.hDC, place.left, place.top, width, height, memory, 0, 0, SRCCOPY);
@@ -385,15 +405,9 @@ void refresh_shown(Control& control) {
     for (Control* page_control : control.page_controls) refresh_shown(*page_control);
 }
 
-HFONT Win32Toolkit::font(const FontSpec& spec) {
-    std::string key = spec.face ? spec.face : "";
-    key += '|' + std::to_string(spec.height) + '|' + std::to_string(spec.weight) + '|' +
-           std::to_string(spec.charset) + '|' + (spec.underline ? '1' : '0');
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    auto* stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    LOGFONTA logfont{};
-    GetObjectA(stock, sizeof logfont, &logfont);
-    if (!spec.face && spec.height == 0 && spec.weight == 400 && !spec.underline) return stock;
+bool font_of(const FontSpec& spec, LOGFONTA& logfont) {
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof logfont, &logfont);
+    if (!spec.face && spec.height == 0 && spec.weight == 400 && !spec.underline) return false;
     if (spec.face) lstrcpynA(logfont.lfFaceName, spec.face, LF_FACESIZE);
     if (spec.height != 0) {
         logfont.lfHeight = spec.height;
@@ -402,6 +416,17 @@ HFONT Win32Toolkit::font(const FontSpec& spec) {
     logfont.lfWeight = spec.weight;
     logfont.lfUnderline = spec.underline ? TRUE : FALSE;
     logfont.lfCharSet = static_cast<BYTE>(spec.charset);
+    return true;
+}
+
+HFONT Win32Toolkit::font(const FontSpec& spec) {
+    std::string key = spec.face ? spec.face : "";
+    key += '|' + std::to_string(spec.height) + '|' + std::to_string(spec.weight) + '|' +
+           std::to_string(spec.charset) + '|' + (spec.underline ? '1' : '0');
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    auto* stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTA logfont{};
+    if (!font_of(spec, logfont)) return stock;
     HFONT font = CreateFontIndirectA(&logfont);
     if (!font) return stock;
     fonts_.emplace(std::move(key), font);

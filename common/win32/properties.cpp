@@ -69,15 +69,20 @@ void show_window(HWND hwnd, bool visible) {
     SetForegroundWindow(hwnd);
 }
 
-// Wine's edit box takes a long text several times slower while it shows its scroll bar than while
-// it is hidden; hidden for the call, it is shown again before anything is painted. A box with the
-// focus is left as it is, so that it keeps the focus.
+// Wine's edit box lays a long text out several times slower while it shows its scroll bar than
+// while it is hidden. Hidden for the call and shown again without drawing, it is repainted whole at
+// the next pump; nothing behind it is repainted. A box with the focus is left as it is, so that it
+// keeps the focus.
 void set_text(const Control* control, HWND hwnd, const GbkText& value) {
     bool hide = control && control->def->kind == ControlKind::EditBox &&
                 control->def->vertical_scroll && IsWindowVisible(hwnd) && GetFocus() != hwnd;
-    if (hide) ShowWindow(hwnd, SW_HIDE);
+    constexpr UINT quietly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    if (hide) SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, quietly | SWP_HIDEWINDOW);
     SetWindowTextA(hwnd, value.c_str());
-    if (hide) ShowWindow(hwnd, SW_SHOWNA);
+    if (hide) {
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, quietly | SWP_SHOWWINDOW);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+    }
 }
 
 }  // namespace

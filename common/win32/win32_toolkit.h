@@ -82,7 +82,11 @@ public:
                        int y = 0, int keys = 0, int tray_kind = 0);
     void notify_menu_item(WindowState& window, std::size_t item);
     HINSTANCE instance() const { return instance_; }
+    // Decoded pictures by resource name, cached; a window's preparation is taken in first.
     const Picture* picture(const char* name);
+    bool has_picture(std::string_view name) const;
+    // Waits for the window's preparation, if any, and takes in its pictures and ground.
+    void take_preparation(WindowState& window);
     HFONT font(const FontSpec& spec);
     void window_destroyed(WindowState& window);
     UINT taskbar_created_message() const { return taskbar_created_message_; }
@@ -96,7 +100,6 @@ private:
     void pump_until_gone(WindowId window);
     void reap();
     void remove_tray_icon(WindowState& window);
-    std::unique_ptr<Picture> decode_picture(std::string_view bytes) const;
 
     void* context_ = nullptr;
     HINSTANCE instance_ = nullptr;

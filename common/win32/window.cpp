@@ -126,35 +126,14 @@ void render_ground(WindowState& window) {
     RECT client{};
     GetClientRect(window.hwnd, &client);
     SIZE size{std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1)};
+    window.toolkit->take_preparation(window);
     if (window.ground && size.cx == window.ground_size.cx && size.cy == window.ground_size.cy) {
         return;
     }
-    HDC screen = GetDC(window.hwnd);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, size.cx, size.cy};
-    HBRUSH brush = CreateSolidBrush(ground_colour(window));
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    if (const Picture* picture = window.toolkit->picture(window.def.background_picture)) {
-        switch (window.def.picture_rule) {
-            case PictureRule::Stretch:
-                draw_picture(dc, *picture, all);
-                break;
-            case PictureRule::Tile:
-                draw_picture_tiled(dc, *picture, all);
-                break;
-            case PictureRule::Natural: {
-                RECT place{0, 0, picture->width, picture->height};
-                draw_picture(dc, *picture, place);
-                break;
-            }
-        }
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(window.hwnd, screen);
+    const Picture* picture = window.toolkit->picture(window.def.background_picture);
+    HBITMAP bitmap =
+        render_ground_bitmap(size, ground_colour(window), picture, window.def.picture_rule);
+    if (!bitmap) return;
     if (window.ground) DeleteObject(window.ground);
     window.ground = bitmap;
     window.ground_size = size;
@@ -171,6 +150,7 @@ void paint_behind(Control& control, HDC dc, const RECT& area) {
     HBRUSH brush = CreateSolidBrush(ground_colour(window));
     FillRect(dc, &area, brush);
     DeleteObject(brush);
+    render_ground(window);
     if (!window.ground) return;
     // The control's area in the window's client coordinates, cut to the rendered ground.
     POINT origin{0, 0};
@@ -254,7 +234,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             paint_window(*window);
             return 0;
         case WM_SIZE:
-            render_ground(*window);
+            // The ground of the new size is made at the next paint.
             InvalidateRect(hwnd, nullptr, FALSE);
             break;
         case WM_CTLCOLOREDIT:
@@ -541,6 +521,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
         windows_.erase(id);
         return false;
     }
+    window.preparation = start_preparation(*this, def, decode_png_, decode_jpeg_);
     trim_system_menu(hwnd, def);
     if (menu_bar) {
         window.menu_bar = CreateMenu();
@@ -582,7 +563,6 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
     for (auto& control : window.controls) {
         if (!control->tab) refresh_shown(*control);
     }
-    render_ground(window);
 
     notify(window, nullptr, Notification::Created);
     if (window.dead) return true;  // closed by its own Created handler

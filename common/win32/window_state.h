@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -40,6 +41,7 @@ struct Control {
     bool visible = true;  // the property; a page control shows only on its page
     int interval = 0;
     bool hover = false;
+    const char* face = nullptr;  // picture buttons: the picture drawn last
     // Controls on a tab page
     Control* tab = nullptr;
     int page = -1;
@@ -56,6 +58,35 @@ struct Control {
     }
 };
 
+// preparation.cpp: a window's pictures, ground and fonts, made ready by the system's thread pool
+// while the window is built.
+struct Preparation {
+    // What to make, set before the thread starts
+    Win32Toolkit::PictureDecoder png = nullptr;
+    Win32Toolkit::PictureDecoder jpeg = nullptr;
+    std::vector<std::pair<std::string, std::string_view>> pictures;  // name and resource bytes
+    std::vector<LOGFONTA> fonts;
+    SIZE ground_size{};
+    COLORREF ground_colour = 0;
+    std::string ground_picture;
+    PictureRule rule = PictureRule::Stretch;
+    // What the thread made; read after finish()
+    std::vector<std::unique_ptr<Picture>> decoded;  // in the order of pictures
+    HBITMAP ground = nullptr;
+    HANDLE done = nullptr;  // set when the work has ended
+
+    Preparation() = default;
+    Preparation(const Preparation&) = delete;
+    Preparation& operator=(const Preparation&) = delete;
+    ~Preparation();
+    void finish();  // waits for the work to end
+};
+// nullptr when no thread could be started: the window's first paint then makes what it needs.
+std::unique_ptr<Preparation> start_preparation(const Win32Toolkit& toolkit,
+                                               const WindowDefinition& def,
+                                               Win32Toolkit::PictureDecoder png,
+                                               Win32Toolkit::PictureDecoder jpeg);
+
 struct WindowState {
     Win32Toolkit* toolkit = nullptr;
     WindowDefinition def;
@@ -63,9 +94,11 @@ struct WindowState {
     std::vector<std::unique_ptr<Control>> controls;  // in definition order
     std::unordered_map<std::string_view, Control*> by_name;
     HMENU menu_bar = nullptr;
-    // The client area's ground (colour and background picture), rendered once per size.
+    // The client area's ground (colour and background picture), rendered once per size, at the
+    // first paint or by the preparation.
     HBITMAP ground = nullptr;
     SIZE ground_size{};
+    std::unique_ptr<Preparation> preparation;
     // Until Created has returned, a written visible only says whether the window is shown then
     // (a handler waiting inside Created may hide it: the network watch's notice).
     bool created = false;
@@ -120,6 +153,9 @@ LRESULT CALLBACK surface_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 // Colours of an edit box, label or check box: WM_CTLCOLOR* answer, 0 for the default.
 LRESULT control_colours(Control& control, HDC dc);
 void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item);
+// The picture a picture button shows in a state; the same picture by its bytes.
+const char* face_of(const Control& control, bool disabled, bool pressed);
+bool same_face(const char* a, const char* b);
 void apply_font(Control& control);
 Control* control_of(HWND hwnd);  // nullptr unless a toolkit control
 GbkText window_text(HWND hwnd);
@@ -133,6 +169,7 @@ HMENU build_popup_menu(const WindowDefinition& def, std::size_t item);
 COLORREF ground_colour(const WindowState& window);
 // Paints what lies behind `area` of the control (in the control's client coordinates) into dc.
 void paint_behind(Control& control, HDC dc, const RECT& area);
+// Makes the ground of the window's present client size, if it has none of that size.
 void render_ground(WindowState& window);
 
 // tab_control.cpp
@@ -147,6 +184,13 @@ RECT page_area(const Control& tab);
 
 // pictures.cpp
 HBITMAP create_dib(int width, int height, void** bits);
+std::string_view find_program_resource(std::string_view name);  // empty when there is none
+std::unique_ptr<Picture> decode_picture(std::string_view bytes, Win32Toolkit::PictureDecoder png,
+                                        Win32Toolkit::PictureDecoder jpeg);
+// The ground colour with the picture over it by the rule, as a DIB section of `size`.
+HBITMAP render_ground_bitmap(SIZE size, COLORREF colour, const Picture* picture, PictureRule rule);
+// The LOGFONT of a font spec; false for the system's stock GUI font unchanged.
+bool font_of(const FontSpec& spec, LOGFONTA& logfont);
 void free_picture(Picture& picture);
 // Draws the picture stretched to `place`, blending its alpha over what dc already holds.
 void draw_picture(HDC dc, const Picture& picture, const RECT& place);

@@ -155,18 +155,40 @@ class WindowsTest(ToolkitCase):
             with self.subTest(tab=item.index):
                 self.assertEqual(colour_at(path, ox + l + 3, oy + b - 3), expected)
 
-    def test_picture_button_shows_its_hover_picture(self):
+    def test_picture_button_shows_the_picture_of_its_state(self):
         button = self.child(at=(10, 10), cls="Button")
         x, y = button.screen_rect[0] + 30, button.screen_rect[1] + 12
-        # Wine notices that the mouse left through a timer of a few hundred ms: poll. The pointer
-        # moves on the X side: Wine's timer asks X where it is, and a SendInput move reaches X late.
-        for move_to, colour in [((x, y), (255, 128, 0)), ((x, y + 100), (128, 0, 128)),
-                                ((x, y), (255, 128, 0))]:
-            with self.subTest(move_to=move_to):
-                subprocess.run(["xdotool", "mousemove", *map(str, move_to)], check=True, env=bench.bench_env(),
-                               stdin=subprocess.DEVNULL, timeout=30)
-                wait_until(lambda: colour_at(self.shot("hover"), x, y) == colour, 5,
-                           f"colour {colour} on the picture button")
+        away = (x, y + 100)
+        normal, hover, pressed, disabled = (128, 0, 128), (255, 128, 0), (20, 20, 20), (128, 128, 128)
+        # Each step, and the picture the button shows after it: a change of state that keeps the
+        # picture need not draw, one that changes it must show the new one. Wine notices that the
+        # mouse left through a timer of a few hundred ms: poll. The pointer moves on the X side:
+        # Wine's timer asks X where it is, and a SendInput move reaches X late.
+        steps = [
+            (("mousemove", *away), normal),
+            (("enable", 0), disabled),
+            (("enable", 1), normal),
+            (("mousemove", x, y), hover),
+            (("mousemove", *away), normal),
+            (("mousemove", x, y), hover),
+            (("mousedown", 1), pressed),
+            (("mouseup", 1), hover),
+            (("enable", 0), disabled),
+            # A disabled button loses the hover when Wine's timer looks next: hovered or not.
+            (("enable", 1), None),
+            (("mousemove", x + 1, y), hover),
+            (("mousemove", *away), normal),
+        ]
+        for i, (step, colour) in enumerate(steps):
+            with self.subTest(step=i, what=step):
+                if step[0] == "enable":
+                    self.driver.call("enable", button.hwnd, step[1])
+                else:
+                    subprocess.run(["xdotool", *map(str, step)], check=True, env=bench.bench_env(),
+                                   stdin=subprocess.DEVNULL, timeout=30)
+                if colour:
+                    wait_until(lambda: colour_at(self.shot("face"), x, y) == colour, 5,
+                               f"colour {colour} on the picture button")
 
 
 class EventsTest(ToolkitCase):

@@ -398,6 +398,12 @@ Reply run(const Args& a) {
         NEED(1);
         return PostMessageA(to_hwnd(a[1]), WM_CLOSE, 0, 0) ? ok() : err("post failed");
     }
+    // enable <hwnd> <0|1>: EnableWindow, as the owner's code would call it.
+    if (c == "enable") {
+        NEED(2);
+        EnableWindow(to_hwnd(a[1]), to_num(a[2]) != 0);
+        return ok();
+    }
     if (c == "focus") {
         NEED(1);
         return SetForegroundWindow(to_hwnd(a[1])) ? ok() : err("refused");
