@@ -74,7 +74,11 @@ int run_write(const char* path, int count, char** hex) {
 int run_deldir(const char* path_hex, const char* folder_hex) {
     std::string path, folder;
     if (!from_hex(path_hex, path) || (folder_hex && !from_hex(folder_hex, folder))) return usage();
-    if (folder_hex && !SetCurrentDirectoryA(folder.c_str())) return 1;
+    if (folder_hex && !SetCurrentDirectoryA(folder.c_str())) {
+        std::fprintf(stderr, "cannot make %s the current directory: %lu\n", folder.c_str(),
+                     GetLastError());
+        return 1;
+    }
     std::printf("%d\n", win32::delete_directory(GbkText(std::move(path))) ? 1 : 0);
     return 0;
 }
