@@ -95,6 +95,21 @@ void paint_buffered(Control& control, Draw draw) {
     EndPaint(control.hwnd, &paint);
 }
 
+// The picture a picture button shows in a state.
+const char* face_of(const Control& control, bool disabled, bool pressed) {
+    const ControlDefinition& def = *control.def;
+    if (disabled && def.picture_disabled) return def.picture_disabled;
+    if (disabled) return def.picture;
+    if (pressed && def.picture_pressed) return def.picture_pressed;
+    if (!pressed && control.hover && def.picture_hover) return def.picture_hover;
+    return def.picture;
+}
+
+// The same picture, by the bytes of its name.
+bool same_face(const char* a, const char* b) {
+    return std::string_view(a ? a : "") == std::string_view(b ? b : "");
+}
+
 // Labels, transparent labels, picture boxes and browser boxes.
 void paint_surface(Control& control) {
     paint_buffered(control, [&](HDC memory, const RECT& client) {
@@ -348,19 +363,6 @@ LRESULT control_colours(Control& control, HDC dc) {
         control.brush_colour = back;
     }
     return reinterpret_cast<LRESULT>(control.back_brush);
-}
-
-const char* face_of(const Control& control, bool disabled, bool pressed) {
-    const ControlDefinition& def = *control.def;
-    if (disabled && def.picture_disabled) return def.picture_disabled;
-    if (disabled) return def.picture;
-    if (pressed && def.picture_pressed) return def.picture_pressed;
-    if (!pressed && control.hover && def.picture_hover) return def.picture_hover;
-    return def.picture;
-}
-
-bool same_face(const char* a, const char* b) {
-    return std::string_view(a ? a : "") == std::string_view(b ? b : "");
 }
 
 void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {

@@ -61,7 +61,7 @@ struct Control {
 // preparation.cpp: a window's pictures, ground and fonts, made ready by the system's thread pool
 // while the window is built.
 struct Preparation {
-    // What to make, set before the thread starts
+    // What to make, set before the work is handed to the pool
     Win32Toolkit::PictureDecoder png = nullptr;
     Win32Toolkit::PictureDecoder jpeg = nullptr;
     std::vector<std::pair<std::string, std::string_view>> pictures;  // name and resource bytes
@@ -70,7 +70,7 @@ struct Preparation {
     COLORREF ground_colour = 0;
     std::string ground_picture;
     PictureRule rule = PictureRule::Stretch;
-    // What the thread made; read after finish()
+    // What the work made; read after finish()
     std::vector<std::unique_ptr<Picture>> decoded;  // in the order of pictures
     HBITMAP ground = nullptr;
     HANDLE done = nullptr;  // set when the work has ended
@@ -81,7 +81,7 @@ struct Preparation {
     ~Preparation();
     void finish();  // waits for the work to end
 };
-// nullptr when no thread could be started: the window's first paint then makes what it needs.
+// nullptr when the pool takes no work: the window's first paint then makes what it needs.
 std::unique_ptr<Preparation> start_preparation(const Win32Toolkit& toolkit,
                                                const WindowDefinition& def,
                                                Win32Toolkit::PictureDecoder png,
@@ -153,9 +153,6 @@ LRESULT CALLBACK surface_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
 // Colours of an edit box, label or check box: WM_CTLCOLOR* answer, 0 for the default.
 LRESULT control_colours(Control& control, HDC dc);
 void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item);
-// The picture a picture button shows in a state; the same picture by its bytes.
-const char* face_of(const Control& control, bool disabled, bool pressed);
-bool same_face(const char* a, const char* b);
 void apply_font(Control& control);
 Control* control_of(HWND hwnd);  // nullptr unless a toolkit control
 GbkText window_text(HWND hwnd);
