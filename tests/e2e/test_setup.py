@@ -47,6 +47,13 @@ class SetupCase(bench.BenchCase):
             return shown[0].hwnd if len(shown) == 1 and shown[0].hwnd != old else None
         return wait_until(current, 10, "the next page")
 
+    def shot_drawn(self, name, hwnd):
+        """Screenshot of a page once it is drawn: a page shows as soon as it exists, and its first
+        paint can come a moment later."""
+        size = self.driver.winfo(hwnd).client_size
+        wait_until(lambda: bench.spread(self.shot(name, hwnd), (0, 0, *size)) > 0, 10,
+                   f"page {name} drawn")
+
     def child_at(self, hwnd, left, top):
         for c in self.driver.children(hwnd):
             if c.rect[:2] == (left, top):
@@ -64,20 +71,20 @@ class SetupCase(bench.BenchCase):
         info = self.driver.winfo(welcome)
         self.assertEqual(info.client_size, (480, 240))
         self.assertEqual(info.rect[:2], ((1024 - 480) // 2, (768 - 240) // 2))
-        self.shot("1-welcome", welcome)
+        self.shot_drawn("1-welcome", welcome)
         self.press_at(welcome, 320, 210)
         folder = self.page(pid, welcome)
         self.assertEqual(self.driver.text(self.child_at(folder, 30, 80).hwnd), bench.gbk(INSTALL))
-        self.shot("2-folder", folder)
+        self.shot_drawn("2-folder", folder)
         self.press_at(folder, 320, 210)
         agreement = self.page(pid, folder)
         self.assertEqual(self.driver.exists("C:\\Program Files\\dravu"), 2)
-        self.shot("3-agreement", agreement)
+        self.shot_drawn("3-agreement", agreement)
         self.press_at(agreement, 320, 210)
         install = self.page(pid, agreement)
         bar = lambda: self.child_at(install, 25, 79).rect
         wait_until(lambda: bar()[2] - bar()[0] == 430, 20, "the progress bar at 430 pixels")
-        self.shot("4-install", install)
+        self.shot_drawn("4-install", install)
         boxes = {(20, 180): shortcut, (184, 180): start_menu}
         for (left, top), wanted in boxes.items():
             if not wanted:
@@ -104,7 +111,7 @@ class SetupCase(bench.BenchCase):
         removal, pid = self.find_removal_window()
         self.driver.watch(pid)
         self.assertEqual(self.driver.winfo(removal).client_size, (350, 200))
-        self.shot("5-unsetup", removal)
+        self.shot_drawn("5-unsetup", removal)
         self.driver.click_at(self.child_at(removal, 76, 152).hwnd, 10, 10)
         self.assertEqual(self.driver.wait_exit(pid, 20), 0)
         prog.wait(20)
