@@ -171,6 +171,7 @@ struct WindowDefinition {
     bool movable = false;
     bool drag_anywhere = false;
     bool taskbar = true;
+    bool control_box = true;  // the system menu, of Alt+Space and the taskbar button
     Colour background = no_colour;  // no_colour: the system's button face
     const char* background_picture = nullptr;
     PictureRule picture_rule = PictureRule::Stretch;

@@ -15,6 +15,7 @@ WindowDefinition page(WindowId id, const char* background) {
         .esc_closes = false,
         .drag_anywhere = false,
         .taskbar = true,
+        .control_box = false,
         .background = theme_blue,
         .background_picture = background,
         .picture_rule = PictureRule::Natural,

@@ -60,7 +60,9 @@ void draw_label_text(Control& control, HDC dc, const RECT& place) {
             format |= DT_RIGHT;
             break;
     }
-    if (control.def->kind == ControlKind::TransparentLabel || control.def->vertical_centre) {
+    ControlKind kind = control.def->kind;
+    if (kind == ControlKind::TransparentLabel || kind == ControlKind::EditBox ||
+        control.def->vertical_centre) {
         format |= DT_SINGLELINE;
         if (control.def->vertical_centre) format |= DT_VCENTER;
     } else {
@@ -128,6 +130,29 @@ void paint_surface(Control& control) {
         } else if (kind == ControlKind::Label || kind == ControlKind::TransparentLabel) {
             draw_label_text(control, memory, client);
         }
+    });
+}
+
+// A disabled edit box draws its text grey whatever colour WM_CTLCOLORSTATIC selects. A one-line
+// box whose text has a colour of its own is drawn here instead while it is disabled: it takes no
+// input then, so its text alone is what it shows, in the formatting rectangle the box would use.
+bool paints_disabled_text(const Control& control) {
+    return control.def->kind == ControlKind::EditBox && !control.def->multi_line &&
+           control.text_colour != no_colour && !IsWindowEnabled(control.hwnd);
+}
+
+void paint_disabled_text(Control& control) {
+    paint_buffered(control, [&](HDC memory, const RECT& client) {
+        if (control.back_colour != no_colour) {
+            HBRUSH brush = CreateSolidBrush(control.back_colour);
+            FillRect(memory, &client, brush);
+            DeleteObject(brush);
+        } else {
+            paint_behind(control, memory, client);
+        }
+        RECT format = client;
+        SendMessageA(control.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        draw_label_text(control, memory, format);
     });
 }
 
@@ -203,11 +228,18 @@ LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM
             }
             break;
         case WM_ERASEBKGND:
-            if (has_picture_face(control) || paints_over_ground(control)) return 1;
+            if (has_picture_face(control) || paints_over_ground(control) ||
+                paints_disabled_text(control)) {
+                return 1;
+            }
             break;
         case WM_PAINT:
             if (paints_over_ground(control)) {
                 paint_over_ground(control);
+                return 0;
+            }
+            if (paints_disabled_text(control)) {
+                paint_disabled_text(control);
                 return 0;
             }
             break;

@@ -49,8 +49,11 @@ void CALLBACK run_preparation(PTP_CALLBACK_INSTANCE instance, void* data) {
     SetEventWhenCallbackReturns(instance, static_cast<Preparation*>(data)->done);
 }
 
-void add_picture(Preparation& job, const char* name, const Win32Toolkit& toolkit) {
-    if (!name || !*name || toolkit.has_picture(name)) return;
+// A picture the toolkit holds already is not decoded again, except the ground's own: the ground
+// is rendered here, off the UI thread, and may not select a bitmap that the UI thread draws with.
+void add_picture(Preparation& job, const char* name, const Win32Toolkit& toolkit,
+                 bool for_ground = false) {
+    if (!name || !*name || (!for_ground && toolkit.has_picture(name))) return;
     auto known = [&](const auto& entry) { return entry.first == name; };
     if (std::any_of(job.pictures.begin(), job.pictures.end(), known)) return;
     job.pictures.emplace_back(name, find_program_resource(name));
@@ -80,7 +83,7 @@ std::unique_ptr<Preparation> start_preparation(const Win32Toolkit& toolkit,
     auto job = std::make_unique<Preparation>();
     job->png = png;
     job->jpeg = jpeg;
-    add_picture(*job, def.background_picture, toolkit);
+    add_picture(*job, def.background_picture, toolkit, true);
     for (const ControlDefinition& control : def.controls) {
         for (const char* name : {control.picture, control.picture_hover, control.picture_pressed,
                                  control.picture_disabled}) {

@@ -17,7 +17,11 @@ namespace {
 
 ATOM window_atom = 0;
 
-constexpr DWORD window_style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
+// A window without a control box has no system menu: neither Alt+Space nor its taskbar button
+// opens one.
+DWORD window_style(const WindowDefinition& def) {
+    return WS_POPUP | WS_CLIPCHILDREN | (def.control_box ? WS_SYSMENU : 0);
+}
 
 HCURSOR cursor_of(Cursor cursor) {
     return LoadCursorA(nullptr, cursor == Cursor::Hand ? IDC_HAND : IDC_ARROW);
@@ -508,14 +512,14 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
     DWORD ex_style = def.taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
     RECT frame{0, 0, def.width, def.height};
     bool menu_bar = has_menu_bar(def);
-    AdjustWindowRectEx(&frame, window_style, menu_bar, ex_style);
+    AdjustWindowRectEx(&frame, window_style(def), menu_bar, ex_style);
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
     int left = (GetSystemMetrics(SM_CXSCREEN) - def.width) / 2 + frame.left;
     int top = (GetSystemMetrics(SM_CYSCREEN) - def.height) / 2 + frame.top;
     WindowId id = def.id;
     windows_[id] = std::move(owned);
-    HWND hwnd = CreateWindowExA(ex_style, window_class_name, def.caption, window_style, left, top,
+    HWND hwnd = CreateWindowExA(ex_style, window_class_name, def.caption, window_style(def), left, top,
                                 width, height, nullptr, nullptr, instance_, &window);
     if (!hwnd) {
         windows_.erase(id);

@@ -552,11 +552,34 @@ def spread(png_path, rect):
     return float(out.decode())
 
 
+def darkest(png_path, rect):
+    """The lowest grey level (0 black to 1 white) in a part of a screenshot."""
+    l, t, r, b = rect
+    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
+                          "-format", "%[fx:minima]", "info:"],
+                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    return float(out.decode())
+
+
+def differing_pixels(png_a, png_b):
+    """How many pixels of two screenshots of one size differ at all (ImageMagick's AE metric)."""
+    # compare exits 1 when the pictures differ, 2 on trouble; the count goes to stderr.
+    out = subprocess.run(["compare", "-metric", "AE", png_a, png_b, "null:"], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+    if out.returncode not in (0, 1):
+        raise AssertionError(f"compare {png_a} {png_b}: {out.stderr.decode(errors='replace')}")
+    return int(float(out.stderr.split()[0]))
+
+
+def xdotool(*args):
+    """Real input from the X side: keys and pointer go through Wine as a user's would."""
+    subprocess.run(["xdotool", *args], check=True, env=bench_env(), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+
 def xclick(x, y):
     """A click from the X side (xdotool) at screen coordinates; the virtual desktop sits at 0,0."""
-    env = bench_env()
-    subprocess.run(["xdotool", "mousemove", str(int(x)), str(int(y)), "click", "1"], check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, timeout=10)
+    xdotool("mousemove", str(int(x)), str(int(y)), "click", "1")
 
 
 def opened_urls():
@@ -612,6 +635,20 @@ class BenchCase(unittest.TestCase):
             info = self.driver.winfo(hwnd)
             rect = info.rect if info else None
         return screenshot(os.path.join(self.shot_dir, f"{name}.png"), rect)
+
+    def settled_shot(self, name, hwnd=None):
+        """Screenshot as shot() makes it, once two shots in a row are the same: what a window
+        shows when it has done drawing."""
+        path = self.shot(name, hwnd)
+        again = os.path.join(self.shot_dir, f"{name}-again.png")
+
+        def same():
+            shutil.copy(path, again)
+            self.shot(name, hwnd)
+            return differing_pixels(path, again) == 0
+        wait_until(same, 10, f"{name} settled", interval=0.2)
+        os.remove(again)
+        return path
 
     def opened_urls(self):
         """Addresses opened in the browser since this test began."""

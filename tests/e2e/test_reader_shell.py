@@ -11,7 +11,7 @@ import time
 import unittest
 
 import bench
-from bench import gbk, wait_until
+from bench import gbk, wait_until, xdotool
 
 SITE = bench.SITE
 READER = bench.READER_EXE
@@ -73,11 +73,6 @@ def as_opened(address):
     """The address as Wine's browser launcher passes it on: scheme in small letters, "/" for no path."""
     scheme, rest = address.split("://", 1)
     return f"{scheme.lower()}://{rest if '/' in rest else rest + '/'}"
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True, env=bench.bench_env(), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
 
 def placed_at_the_requested_point(rect, cursor):
@@ -222,16 +217,19 @@ class TrayTest(ShellCase):
     def test_about_box_and_exit(self):
         self.serve()
         prog, hwnd, pid = self.start_reader()
-        self.choose("关于墨桐轩美文")
-        box = self.driver.msgbox(15, ABOUT_TITLE, pid)
-        self.assertIsNotNone(box, "the about box")
-        self.assertEqual((box.text, list(box.buttons)), (gbk(ABOUT_TEXT), [bench.IDOK]))
-        icons = [c for c in self.driver.children(box.hwnd) if c.cls.lower() == b"static" and c.style & 0x1F == 3]
-        self.assertEqual([self.driver.send(c.hwnd, STM_GETICON) for c in icons], [0] * len(icons), "no icon")
-        self.shot("about-box", box.hwnd)
-        self.driver.press(box.hwnd, bench.IDOK)
-        wait_until(lambda: self.driver.msgbox(0.1, ABOUT_TITLE, pid) is None, 10, "the about box to close")
-        self.assertTrue(self.visible(hwnd))
+        shots = []
+        for n in (1, 2):  # a second showing looks like the first
+            self.choose("关于墨桐轩美文")
+            box = self.driver.msgbox(15, ABOUT_TITLE, pid)
+            self.assertIsNotNone(box, "the about box")
+            self.assertEqual((box.text, list(box.buttons)), (gbk(ABOUT_TEXT), [bench.IDOK]))
+            icons = [c for c in self.driver.children(box.hwnd) if c.cls.lower() == b"static" and c.style & 0x1F == 3]
+            self.assertEqual([self.driver.send(c.hwnd, STM_GETICON) for c in icons], [0] * len(icons), "no icon")
+            shots.append(self.settled_shot(f"about-box-{n}", box.hwnd))
+            self.driver.press(box.hwnd, bench.IDOK)
+            wait_until(lambda: self.driver.msgbox(0.1, ABOUT_TITLE, pid) is None, 10, "the about box to close")
+            self.assertTrue(self.visible(hwnd))
+        self.assertEqual(bench.differing_pixels(*shots), 0, "pixels of the about box shown again that differ")
         self.assertEqual(self.opened_urls(), [])
 
         self.choose("退出")
@@ -247,6 +245,7 @@ class WindowShellTest(ShellCase):
         rect = self.driver.winfo(hwnd).rect
         self.tray_click(1)
         wait_until(lambda: self.taskbar_button_shown(), 10, "the taskbar button")
+        shown = self.settled_shot("shown", hwnd)
         self.driver.click(self.at(hwnd, MINIMISE_AT).hwnd)
         wait_until(lambda: not self.visible(hwnd), 10, "the window to hide")
         wait_until(lambda: not self.taskbar_button_shown(), 10, "the taskbar button to go")
@@ -257,6 +256,8 @@ class WindowShellTest(ShellCase):
         wait_until(lambda: self.visible(hwnd), 10, "the window to come back")
         self.assertEqual(self.driver.winfo(hwnd).rect, rect)
         wait_until(lambda: self.taskbar_button_shown(), 10, "the taskbar button again")
+        self.assertEqual(bench.differing_pixels(shown, self.settled_shot("shown-again", hwnd)), 0,
+                         "pixels of the window shown again that differ")
         self.driver.click(self.at(hwnd, CLOSE_AT).hwnd)
         self.ends_with_code_0(prog, pid)
 

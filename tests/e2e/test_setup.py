@@ -3,6 +3,7 @@ installed files, registry entry, shortcut and Start-menu copy, then their remova
 import os
 import shutil
 import subprocess
+import time
 import unittest
 
 import bench
@@ -14,6 +15,7 @@ START_MENU = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\dravu\\
 DESKTOP_LINK = "C:\\users\\root\\Desktop\\墨桐轩美文.lnk"
 KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern"
 MAKER_SITE = "http://127.0.0.1:18936"  # the win64 preset's setting
+TASKBAR_BUTTON = (119, 757)  # the first taskbar button of the virtual desktop: the one page's
 
 
 def built(rel):
@@ -150,6 +152,62 @@ class SetupCase(bench.BenchCase):
             prog.wait(20)
             self.assertEqual(sorted(name for _, name in self.driver.listdir(INSTALL)),
                              sorted([bench.gbk("墨桐轩美文.exe"), b"unsetup.exe"]), how)
+
+    def test_pages_shown_again_look_as_first(self):
+        # Back and next build a page afresh from its definition: each later showing of a page,
+        # and one reached by going back and forth as fast as the pages come, looks like its first.
+        self.start(self.exe("setup/setup.exe"))
+        page, pid = self.driver.find(CAPTION)
+        self.driver.watch(pid)
+        NEXT, BACK = (320, 210), (255, 210)
+        walk = [("welcome", None), ("folder", NEXT), ("welcome", BACK), ("folder", NEXT), ("agreement", NEXT),
+                ("folder", BACK), ("agreement", NEXT), ("welcome", None)]
+        first = {}
+        for n, (name, press) in enumerate(walk, 1):
+            if n == len(walk):  # quickly: each press as soon as its page exists, no paint awaited
+                for hot_spot in (BACK, BACK, NEXT, BACK, NEXT, BACK):
+                    self.press_at(page, *hot_spot)
+                    page = self.page(pid, page)
+            elif press:
+                self.press_at(page, *press)
+                page = self.page(pid, page)
+            self.shot_drawn(f"{n}-{name}", page)
+            shot = self.settled_shot(f"{n}-{name}", page)
+            if name == "folder":  # the folder box: disabled and read-only, black text on white
+                self.assertLess(bench.darkest(shot, (30, 80, 450, 104)), 0.05, "the folder box's text is not black")
+            if name not in first:
+                first[name] = shot
+                continue
+            with self.subTest(f"{n}-{name}"):
+                self.assertEqual(bench.differing_pixels(first[name], shot), 0,
+                                 f"pixels of {name} shown again that differ from its first showing")
+
+    def test_pages_open_no_system_menu(self):
+        # The pages have no control box: neither Alt+Space nor a right click on the page's taskbar
+        # button opens a system menu, and Esc leaves the page where it is; the hot-spots still act.
+        self.start(self.exe("setup/setup.exe"))
+        page, pid = self.driver.find(CAPTION)
+        self.driver.watch(pid)
+        self.shot_drawn("welcome", page)
+        menus = lambda: [w for w in self.driver.windows() if w.cls == b"#32768" and w.visible]
+        for name, keys in [("alt+space", ("key", "alt+space")),
+                           ("taskbar button", ("mousemove", *map(str, TASKBAR_BUTTON), "click", "3")),
+                           ("escape", ("key", "Escape"))]:
+            with self.subTest(name):
+                bench.xdotool(*keys)
+                try:
+                    deadline = time.monotonic() + 2
+                    while time.monotonic() < deadline:
+                        self.assertEqual(menus(), [], f"a menu opened on {name}")
+                        time.sleep(0.1)
+                    self.assertEqual(self.page(pid), page)
+                finally:
+                    if menus():  # closes what opened after all, for the next case
+                        bench.xdotool("key", "Escape")
+                        wait_until(lambda: not menus(), 5, "the menu closed")
+        self.press_at(page, 320, 210)
+        folder = self.page(pid, page)
+        self.assertEqual(self.driver.text(self.child_at(folder, 30, 80).hwnd), bench.gbk(INSTALL))
 
     def test_cancel_asks_and_no_keeps_the_page(self):
         self.start(self.exe("setup/setup.exe"))
