@@ -2,13 +2,10 @@
 // registry and shortcut operations share on every target.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "settings.h"
 
 namespace mt {
 
@@ -45,37 +42,12 @@ constexpr RegistryRoot registry_root(int number) {
     }
 }
 
-struct ProductRegistryValue {
-    const char* name;
-    const char* path;  // key + "\" + name, as one literal
-    const char* value;
-};
-
+// The product's entry in Windows' list of installed programs; setup writes its values.
 struct ProductRegistryEntry {
     static constexpr int root = hkey_local_machine;
     static constexpr const char* root_name = "HKEY_LOCAL_MACHINE";
     static constexpr const char* key =
         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern";
-    // REG_SZ values, in the order setup writes them. UninstallString is a command line: quoted,
-    // or Windows would try "C:\Program.exe" with the rest of the path as its arguments.
-    static constexpr std::array<ProductRegistryValue, 6> values{{
-        {"DisplayIcon",
-         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\DisplayIcon",
-         "C:\\Program Files\\dravu\\墨桐轩美文.exe"},
-        {"DisplayName",
-         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\DisplayName",
-         "墨桐轩美文"},
-        {"DisplayVersion",
-         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\DisplayVersion", "1.0"},
-        {"UninstallString",
-         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\UninstallString",
-         "\"C:\\Program Files\\dravu\\unsetup.exe\""},
-        {"Publisher", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\Publisher",
-         "墨桐轩"},
-        {"URLInfoAbout",
-         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern\\URLInfoAbout",
-         settings::maker_site},
-    }};
 };
 
 // special_folder_path numbers

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "reader/design_names.h"
+
 namespace mt::reader {
 
 struct Category {
@@ -16,16 +18,16 @@ struct Category {
 inline constexpr int category_count = 10;
 
 inline constexpr std::array<Category, category_count> category_table{{
-    {"qgmw", "情感美文", "编辑框2", 0, true},
-    {"aqmw", "爱情美文", "编辑框3", 1, true},
-    {"sgmw", "伤感美文", "编辑框19", 1, true},
-    {"lzmw", "励志美文", "编辑框23", 1, false},
-    {"jdrz", "经典日志", "编辑框16", 1, false},
-    {"qggs", "情感故事", "编辑框30", 1, true},
-    {"yqmw", "友情美文", "编辑框31", 1, true},
-    {"sqsw", "抒情散文", "编辑框35", 1, true},
-    {"xqsb", "心情随笔", "编辑框44", 1, true},
-    {"shsb", "生活随笔", "编辑框39", 1, true},
+    {"qgmw", "情感美文", names::article_box_qgmw, 0, true},
+    {"aqmw", "爱情美文", names::article_box_aqmw, 1, true},
+    {"sgmw", "伤感美文", names::article_box_sgmw, 1, true},
+    {"lzmw", "励志美文", names::article_box_lzmw, 1, false},
+    {"jdrz", "经典日志", names::article_box_jdrz, 1, false},
+    {"qggs", "情感故事", names::article_box_qggs, 1, true},
+    {"yqmw", "友情美文", names::article_box_yqmw, 1, true},
+    {"sqsw", "抒情散文", names::article_box_sqsw, 1, true},
+    {"xqsb", "心情随笔", names::article_box_xqsb, 1, true},
+    {"shsb", "生活随笔", names::article_box_shsb, 1, true},
 }};
 
 }  // namespace mt::reader

@@ -25,7 +25,7 @@ ControlDefinition article_box(int tab) {
         .vertical_scroll = true,
         .border = false,
         .hide_selection = true,
-        .parent = "高级选择夹1",
+        .parent = names::tabs,
         .page = tab,
         .events = {{EventKind::LeftButtonPressed, handler<&on_article_box_pressed>}},
     };
@@ -65,37 +65,40 @@ WindowDefinition make_main_window() {
         .picture_rule = PictureRule::Stretch,
         .menu =
             {
-                {.name = "托盘菜单", .caption = "托盘菜单", .level = 0, .hidden = true},
-                {.name = "墨桐轩官网",
+                {.name = names::tray_menu, .caption = "托盘菜单", .level = 0, .hidden = true},
+                {.name = names::menu_site_home,
                  .caption = "墨桐轩官网",
                  .level = 1,
                  .selected = handler<&on_menu_site_home>},
-                {.name = "在线投稿说明",
+                {.name = names::menu_submission_help,
                  .caption = "在线投稿说明",
                  .level = 1,
                  .selected = handler<&on_menu_submission_help>},
-                {.name = "关注墨桐轩", .caption = "关注墨桐轩", .level = 1},
-                {.name = "新浪微博",
+                {.name = names::menu_follow, .caption = "关注墨桐轩", .level = 1},
+                {.name = names::menu_microblog,
                  .caption = "新浪微博",
                  .level = 2,
                  .selected = handler<&on_menu_microblog>},
-                {.name = "QQ空间",
+                {.name = names::menu_qq_space,
                  .caption = "QQ空间",
                  .level = 2,
                  .selected = handler<&on_menu_qq_space>},
-                {.name = "墨桐轩QQ群",
+                {.name = names::menu_qq_group,
                  .caption = "墨桐轩QQ群",
                  .level = 2,
                  .selected = handler<&on_menu_qq_group>},
-                {.name = "关于墨桐轩美文",
+                {.name = names::menu_about_product,
                  .caption = "关于墨桐轩美文",
                  .level = 1,
                  .selected = handler<&on_menu_about_product>},
-                {.name = "关于墨桐轩",
+                {.name = names::menu_about_maker,
                  .caption = "关于墨桐轩",
                  .level = 1,
                  .selected = handler<&on_menu_about_maker>},
-                {.name = "退出", .caption = "退出", .level = 1, .selected = handler<&on_menu_exit>},
+                {.name = names::menu_exit,
+                 .caption = "退出",
+                 .level = 1,
+                 .selected = handler<&on_menu_exit>},
             },
         .events =
             {
@@ -106,13 +109,14 @@ WindowDefinition make_main_window() {
     };
 
     auto& c = w.controls;
-    c.push_back(picture_button("最小化", 740, 0, 25, 25, "READER_MINIMIZE", "READER_MINIMIZE_HOVER",
-                               Cursor::Arrow, handler<&on_minimize_clicked>));
-    c.push_back(picture_button("关闭", 765, 0, 25, 25, "READER_CLOSE", "READER_CLOSE_HOVER",
-                               Cursor::Arrow, handler<&on_close_clicked>));
+    c.push_back(picture_button(names::minimize_button, 740, 0, 25, 25, "READER_MINIMIZE",
+                               "READER_MINIMIZE_HOVER", Cursor::Arrow,
+                               handler<&on_minimize_clicked>));
+    c.push_back(picture_button(names::close_button, 765, 0, 25, 25, "READER_CLOSE",
+                               "READER_CLOSE_HOVER", Cursor::Arrow, handler<&on_close_clicked>));
     c.push_back({
         .kind = ControlKind::TransparentLabel,
-        .name = "透明标签12",
+        .name = names::ad_link,
         .left = 530,
         .top = 3,
         .width = 86,
@@ -127,7 +131,7 @@ WindowDefinition make_main_window() {
     });
     c.push_back({
         .kind = ControlKind::TransparentLabel,
-        .name = "透明标签7",
+        .name = names::header,
         .left = 0,
         .top = 28,
         .width = 800,
@@ -142,7 +146,7 @@ WindowDefinition make_main_window() {
     });
     ControlDefinition tabs{
         .kind = ControlKind::TabControl,
-        .name = "高级选择夹1",
+        .name = names::tabs,
         .left = 3,
         .top = 80,
         .width = 794,
@@ -155,13 +159,14 @@ WindowDefinition make_main_window() {
     c.push_back(std::move(tabs));
     for (int t = 0; t < category_count; ++t) c.push_back(article_box(t));
     // After the tab control, so that it is drawn above it.
-    c.push_back(picture_button("按钮2", 705, 513, 75, 27, "READER_NEXT", "READER_NEXT_HOVER",
-                               Cursor::Hand, handler<&on_next_article_clicked>));
+    c.push_back(picture_button(names::next_article_button, 705, 513, 75, 27, "READER_NEXT",
+                               "READER_NEXT_HOVER", Cursor::Hand,
+                               handler<&on_next_article_clicked>));
 
     // Off-window controls: the network watch and the browser box of the statistics page.
     c.push_back({
         .kind = ControlKind::Timer,
-        .name = "时钟1",
+        .name = names::network_timer,
         .left = 928,
         .top = 600,
         .interval = 0,
@@ -169,7 +174,7 @@ WindowDefinition make_main_window() {
     });
     c.push_back({
         .kind = ControlKind::HtmlBrowserBox,
-        .name = "超文本浏览框1",
+        .name = names::statistics_browser,
         .left = 1232,
         .top = 600,
         .width = 72,
@@ -190,7 +195,7 @@ WindowDefinition make_offline_notice() {
         .picture_rule = PictureRule::Natural,
         .controls = {{
             .kind = ControlKind::Button,
-            .name = "按钮1",
+            .name = names::offline_quit_button,
             .left = 280,
             .top = 80,
             .width = 72,

@@ -7,7 +7,7 @@ namespace mt::reader {
 void on_network_watch_tick(ReaderApp& app, const Event&) {
     Toolkit& tk = app.toolkit;
     if (tk.is_network_up()) return;
-    tk.write_number(main_window_id, "时钟1", interval, 0);
+    tk.write_number(main_window_id, names::network_timer, interval, 0);
     tk.write_number(main_window_id, "", Property::visible, 0);
     tk.load_window(offline_notice_window(), true);
 }

@@ -10,19 +10,19 @@ void on_next_article_clicked(ReaderApp& app, const Event&) {
         return;
     }
 
-    const std::int64_t t = tk.read_number(w, "高级选择夹1", Property::current_tab);
+    const std::int64_t t = tk.read_number(w, names::tabs, Property::current_tab);
     if (t < 0 || t >= category_count) return;
     const Category& category = category_table[t];
     CategoryState& state = app.categories[t];
 
-    tk.write_number(w, "按钮2", Property::disabled, 1);
+    tk.write_number(w, names::next_article_button, Property::disabled, 1);
     const std::int64_t runs = to_integer(app.pick_repeats);
     for (std::int64_t i = 0; i < runs; ++i) {
         // Closed while the picking let events run: nothing more of this window is touched.
         if (!pick_random_article_number(app, static_cast<int>(t))) return;
     }
-    tk.write_number(w, "按钮2", Property::disabled, 0);
-    tk.set_focus(w, "按钮2");
+    tk.write_number(w, names::next_article_button, Property::disabled, 0);
+    tk.set_focus(w, names::next_article_button);
 
     // Nothing was drawn from an empty list: nothing to load, but the click still counts.
     if (!state.number_list.empty()) {
@@ -32,7 +32,7 @@ void on_next_article_clicked(ReaderApp& app, const Event&) {
         state.title_label =
             extract_article_title(state.raw_text, app.title_start_marker, state.end_marker);
         state.title_box = state.title_label;
-        tk.write_text(w, "透明标签7", Property::caption, state.title_label);
+        tk.write_text(w, names::header, Property::caption, state.title_label);
         tk.write_text(w, category.article_box, content,
                       render_article_text(state.raw_text, state.title_box));
     }

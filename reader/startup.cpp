@@ -64,7 +64,7 @@ void on_main_window_created(ReaderApp& app, const Event&) {
 
     tk.set_tray_icon(w, tk.program_resource("PROGRAM_ICO"), "墨桐轩美文");
 
-    if (tk.is_network_up()) tk.write_number(w, "按钮2", Property::disabled, 0);
+    if (tk.is_network_up()) tk.write_number(w, names::next_article_button, Property::disabled, 0);
     if (!tk.is_network_up()) {
         tk.show_message("o(╯□╰)o网络未连接，您不能欣赏到好美文啦，请检查网络后重试！", buttons_ok,
                         notice_title);
@@ -74,12 +74,13 @@ void on_main_window_created(ReaderApp& app, const Event&) {
         tk.destroy_window(w);
     }
 
-    tk.write_number(w, "时钟1", interval, 5000);
-    tk.write_text(w, "超文本浏览框1", address, GbkText(settings::maker_site) + "/kep/tj/");
+    tk.write_number(w, names::network_timer, interval, 5000);
+    tk.write_text(w, names::statistics_browser, address,
+                  GbkText(settings::maker_site) + "/kep/tj/");
 
     for (const auto& file : startup_files) app.config.*file.field = fetch(tk, file.path);
 
-    tk.write_number(w, "透明标签12", Property::width,
+    tk.write_number(w, names::ad_link, Property::width,
                     clamp_to_int(to_integer(to_number(app.config.ad_width))));
 
     for (int t = 0; t < category_count; ++t) {
@@ -89,7 +90,7 @@ void on_main_window_created(ReaderApp& app, const Event&) {
         app.categories[t].url_prefix = fetch(tk, category_file(t, "1.txt"));
     }
 
-    tk.write_text(w, "透明标签7", Property::caption, app.config.startup_phrase);
+    tk.write_text(w, names::header, Property::caption, app.config.startup_phrase);
 
     for (const auto& category : category_table) {
         std::uintptr_t handle = tk.window_handle_of(w, category.article_box);
@@ -103,8 +104,9 @@ void on_main_window_created(ReaderApp& app, const Event&) {
         if (!tk.window_exists(w)) return;
     }
 
-    if (app.config.stop_flag == "2") tk.write_number(w, "按钮2", Property::disabled, 1);
-    tk.write_text(w, "透明标签12", Property::caption, app.config.ad_caption);
+    if (app.config.stop_flag == "2")
+        tk.write_number(w, names::next_article_button, Property::disabled, 1);
+    tk.write_text(w, names::ad_link, Property::caption, app.config.ad_caption);
     app.last_cursor_x = tk.cursor_x();
     app.last_cursor_y = tk.cursor_y();
 }

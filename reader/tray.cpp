@@ -4,7 +4,7 @@
 namespace mt::reader {
 
 void on_tray_event(ReaderApp& app, const Event& e) {
-    if (e.tray_kind == 3) app.toolkit.popup_tray_menu(main_window_id, "托盘菜单");
+    if (e.tray_kind == 3) app.toolkit.popup_tray_menu(main_window_id, names::tray_menu);
     // A double click shows the window through the release that comes with it.
     if (e.tray_kind == 1) app.toolkit.write_number(main_window_id, "", Property::visible, 1);
 }

@@ -37,12 +37,12 @@ void on_ad_link_pressed(ReaderApp& app, const Event&) {
 }
 
 void on_ad_link_hovered(ReaderApp& app, const Event&) {
-    app.toolkit.write_number(main_window_id, "透明标签12", Property::font, 1, font_underline);
+    app.toolkit.write_number(main_window_id, names::ad_link, Property::font, 1, font_underline);
 }
 
 void on_main_window_mouse_moved(ReaderApp& app, const Event&) {
-    app.toolkit.write_number(main_window_id, "透明标签12", Property::text_colour, white);
-    app.toolkit.write_number(main_window_id, "透明标签12", Property::font, 0, font_underline);
+    app.toolkit.write_number(main_window_id, names::ad_link, Property::text_colour, white);
+    app.toolkit.write_number(main_window_id, names::ad_link, Property::font, 0, font_underline);
 }
 
 void on_minimize_clicked(ReaderApp& app, const Event&) {

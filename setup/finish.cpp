@@ -15,29 +15,31 @@ GbkText with_backslash(const GbkText& folder) {
 }  // namespace
 
 void on_finish_pressed(SetupApp& app, const Event&) {
+    using namespace install_names;
     Toolkit& tk = app.toolkit;
-    if (checked(tk, "选择框1")) {
+    const InstallPlan& plan = app.plan;
+    if (checked(tk, shortcut_option)) {
         GbkText desktop = tk.special_folder_path(folder_desktop);
-        tk.create_shortcut(desktop + "墨桐轩美文", "C:\\Program Files\\dravu\\墨桐轩美文.exe",
+        tk.create_shortcut(desktop + plan.shortcut_link_name, plan.installed_reader,
                            "看美文，就选墨桐轩！");
     }
-    if (checked(tk, "选择框2")) {
-        tk.create_directory(tk.read_text(install_page_id, "编辑框1", content));
-        copy_folder(app, tk.read_text(install_page_id, "编辑框3", content),
-                    tk.read_text(install_page_id, "编辑框2", content));
+    if (checked(tk, start_menu_option)) {
+        tk.create_directory(plan.start_menu_folder_to_create);
+        copy_folder(app, plan.install_folder, plan.start_menu_folder);
     }
     tk.destroy_window(install_page_id);
-    if (tk.read_number(install_page_id, "选择框1", Property::check_state) == 0) {
+    if (tk.read_number(install_page_id, shortcut_option, Property::check_state) == 0) {
         tk.end_program(0);
         return;
     }
-    if (tk.read_number(install_page_id, "选择框2", Property::check_state) == 0) {
+    if (tk.read_number(install_page_id, start_menu_option, Property::check_state) == 0) {
         tk.end_program(0);
         return;
     }
 }
 
 void copy_folder(SetupApp& app, const GbkText& source_folder, const GbkText& target_folder) {
+    using namespace install_names;
     Toolkit& tk = app.toolkit;
     tk.process_events();
     tk.create_directory(target_folder);
@@ -46,9 +48,9 @@ void copy_folder(SetupApp& app, const GbkText& source_folder, const GbkText& tar
     FileSearch search;
     for (GbkText name = tk.find_file(source + "*.*", 0, true, search); !name.empty();
          name = tk.find_file("", 0, true, search)) {
-        tk.write_text(install_page_id, "标签3", Property::caption, source + name);
+        tk.write_text(install_page_id, copy_source_caption, Property::caption, source + name);
         if (tk.file_exists(target + name) &&
-            tk.read_number(install_page_id, "选择框3", Property::check_state) != 0) {
+            tk.read_number(install_page_id, keep_old_files, Property::check_state) != 0) {
             tk.copy_file(target + name, target + name + ".bak");
         } else {
             tk.copy_file(source + name, target + name);

@@ -10,5 +10,5 @@ constexpr mt::win32::ProgramNeeds needs{
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     mt::win32::ProgramToolkit<needs> toolkit;
     mt::setup::SetupApp app{toolkit};
-    return toolkit.run(mt::setup::welcome_page(), &app);
+    return toolkit.run(app.pages.welcome, &app);
 }

@@ -24,56 +24,60 @@ bool is_folder(Toolkit& tk, const GbkText& path) {
 void on_welcome_created(SetupApp&, const Event&) {}
 
 void on_welcome_next_pressed(SetupApp& app, const Event&) {
-    change_page(app.toolkit, folder_page(), welcome_page_id);
+    change_page(app.toolkit, app.pages.folder, welcome_page_id);
 }
 
 void on_folder_back_pressed(SetupApp& app, const Event&) {
-    change_page(app.toolkit, welcome_page(), folder_page_id);
+    change_page(app.toolkit, app.pages.welcome, folder_page_id);
 }
 
 void on_folder_next_pressed(SetupApp& app, const Event&) {
     Toolkit& tk = app.toolkit;
-    GbkText folder = tk.read_text(folder_page_id, "编辑框1", content);
+    GbkText folder = tk.read_text(folder_page_id, folder_names::folder_box, content);
     if (folder.empty()) {
         tk.show_message("请先输入安装地址", buttons_ok, "提示");
         return;
     }
-    app.chosen_folder = folder;
+    app.plan.chosen_folder = folder;
     // CreateDirectoryA with an all-zero SECURITY_ATTRIBUTES: default security, one level. It
-    // fails as well when the folder is there already, from an earlier next or install.
-    GbkText install_folder = tk.read_text(folder_page_id, "编辑框_目录", content);
+    // fails as well when the folder is there already, from an earlier next or install. It is
+    // the plan's folder, whatever the folder box holds.
+    const GbkText& install_folder = app.plan.install_folder_to_create;
     if (!tk.create_directory(install_folder) && !is_folder(tk, install_folder)) {
         end_failed_installation(tk, "无法创建文件夹：" + install_folder);
         return;
     }
-    change_page(tk, agreement_page(), folder_page_id);
+    change_page(tk, app.pages.agreement, folder_page_id);
 }
 
 void on_browse_pressed(SetupApp& app, const Event&) {
     Toolkit& tk = app.toolkit;
     GbkText folder = tk.browse_for_folder("", false);
-    tk.write_text(folder_page_id, "编辑框1", content, folder + "\\");
+    tk.write_text(folder_page_id, folder_names::folder_box, content, folder + "\\");
 }
 
 void on_agreement_back_pressed(SetupApp& app, const Event&) {
-    change_page(app.toolkit, folder_page(), agreement_page_id);
+    change_page(app.toolkit, app.pages.folder, agreement_page_id);
 }
 
 void on_agreement_next_pressed(SetupApp& app, const Event&) {
     Toolkit& tk = app.toolkit;
-    std::int64_t agreed = tk.read_number(agreement_page_id, "选择框1", Property::check_state);
+    std::int64_t agreed =
+        tk.read_number(agreement_page_id, agreement_names::agreement_box, Property::check_state);
     if (agreed == 0) {
-        tk.write_number(agreement_page_id, "图片框2", Property::disabled, 1);
+        tk.write_number(agreement_page_id, agreement_names::next, Property::disabled, 1);
     } else if (agreed == 1) {
-        change_page(tk, install_page(), agreement_page_id);
+        change_page(tk, app.pages.install, agreement_page_id);
     }
 }
 
 // Raised before the box toggles: the state after this press is the other one.
 void on_agreement_box_pressed(SetupApp& app, const Event&) {
     Toolkit& tk = app.toolkit;
-    bool checked_after = tk.read_number(agreement_page_id, "选择框1", Property::check_state) == 0;
-    tk.write_number(agreement_page_id, "图片框2", Property::disabled, checked_after ? 0 : 1);
+    bool checked_after = tk.read_number(agreement_page_id, agreement_names::agreement_box,
+                                        Property::check_state) == 0;
+    tk.write_number(agreement_page_id, agreement_names::next, Property::disabled,
+                    checked_after ? 0 : 1);
 }
 
 void on_agreement_link_pressed(SetupApp& app, const Event&) {

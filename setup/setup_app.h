@@ -2,9 +2,12 @@
 // and the finish step with its desktop shortcut and Start-menu copy.
 #pragma once
 
+#include <array>
+
 #include "common/text.h"
 #include "common/toolkit.h"
 #include "common/window_definition.h"
+#include "setup/design_names.h"
 
 namespace mt::setup {
 
@@ -19,15 +22,49 @@ inline constexpr const char* unsetup_payload = "UNSETUP_PAYLOAD";
 
 inline constexpr const char* agreement_page_path = "/thread-5038-1-1.html";
 
-struct SetupApp {
-    Toolkit& toolkit;
-    GbkText chosen_folder{};  // set by the folder page's next
+struct ProductRegistryValue {
+    const char* name;
+    GbkText value;
 };
 
-const WindowDefinition& welcome_page();    // WelcomePage, the start window
-const WindowDefinition& folder_page();     // FolderPage
-const WindowDefinition& agreement_page();  // AgreementPage
-const WindowDefinition& install_page();    // InstallPage
+// Where the installation puts everything. The pages' path boxes show these paths, and the
+// handlers take every path from here; only the folder box, which the user may change with the
+// browse hot-spot, gives chosen_folder.
+struct InstallPlan {
+    InstallPlan();
+
+    GbkText install_folder;            // with its final '\'
+    GbkText install_folder_to_create;  // the same without it, as CreateDirectoryA takes it
+    GbkText installed_reader;   // in install_folder: the desktop shortcut's target and the icon
+    GbkText installed_unsetup;  // in install_folder: the uninstall command
+    GbkText start_menu_folder;  // with its final '\'
+    GbkText start_menu_folder_to_create;
+    GbkText shortcut_link_name;  // the desktop shortcut without ".lnk", which create_shortcut adds
+    // The product's entry in the list of installed programs, in the order setup writes it:
+    // REG_SZ values under ProductRegistryEntry::key.
+    std::array<ProductRegistryValue, 6> registry_values;
+
+    GbkText chosen_folder;  // set by the folder page's next: where the two programs are written
+};
+
+// The four pages, built from the plan they show.
+struct Pages {
+    WindowDefinition welcome;    // WelcomePage, the start window
+    WindowDefinition folder;     // FolderPage
+    WindowDefinition agreement;  // AgreementPage
+    WindowDefinition install;    // InstallPage
+};
+Pages make_pages(const InstallPlan& plan);
+
+struct SetupApp {
+    explicit SetupApp(Toolkit& toolkit) : toolkit(toolkit), pages(make_pages(plan)) {}
+    SetupApp(const SetupApp&) = delete;  // the pages point into the plan
+    SetupApp& operator=(const SetupApp&) = delete;
+
+    Toolkit& toolkit;
+    InstallPlan plan;
+    const Pages pages;
+};
 
 // Navigation and links
 void on_welcome_created(SetupApp& app, const Event& e);

@@ -1,4 +1,5 @@
 #include "common/install_layout.h"
+#include "unsetup/design_names.h"
 #include "unsetup/unsetup_app.h"
 
 namespace mt::unsetup {
@@ -39,8 +40,9 @@ const WindowDefinition& removal_window() {
         .picture_rule = PictureRule::Tile,
         .controls =
             {
-                picture_button("图形按钮1", 76, "UNSETUP_REMOVE", handler<&on_remove_clicked>),
-                picture_button("图形按钮2", 212, "UNSETUP_CANCEL",
+                picture_button(names::remove_button, 76, "UNSETUP_REMOVE",
+                               handler<&on_remove_clicked>),
+                picture_button(names::cancel_button, 212, "UNSETUP_CANCEL",
                                handler<&on_remove_cancel_clicked>),
             },
     };

@@ -15,9 +15,11 @@
 namespace mt::reader {
 
 // The article boxes in tab order, as the design names them.
-inline const char* const article_boxes[10] = {"编辑框2",  "编辑框3",  "编辑框19", "编辑框23",
-                                              "编辑框16", "编辑框30", "编辑框31", "编辑框35",
-                                              "编辑框44", "编辑框39"};
+inline const char* const article_boxes[10] = {names::article_box_qgmw, names::article_box_aqmw,
+                                              names::article_box_sgmw, names::article_box_lzmw,
+                                              names::article_box_jdrz, names::article_box_qggs,
+                                              names::article_box_yqmw, names::article_box_sqsw,
+                                              names::article_box_xqsb, names::article_box_shsb};
 inline const char* const url_words[10] = {"qgmw", "aqmw", "sgmw", "lzmw", "jdrz",
                                           "qggs", "yqmw", "sqsw", "xqsb", "shsb"};
 
@@ -56,8 +58,8 @@ protected:
     std::int64_t number(const char* control, Property property, int member = whole_value) {
         return fake.read_number(main_window_id, control, property, member);
     }
-    void select_tab(int t) { fake.select_tab(main_window_id, "高级选择夹1", t); }
-    void click_next() { fake.click(main_window_id, "按钮2"); }
+    void select_tab(int t) { fake.select_tab(main_window_id, names::tabs, t); }
+    void click_next() { fake.click(main_window_id, names::next_article_button); }
 
     // Writes recorded from index `from` on that name the control.
     std::vector<testing::RecordedWrite> writes_to(const char* control, std::size_t from = 0) {

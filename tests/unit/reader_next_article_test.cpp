@@ -97,11 +97,11 @@ TEST_F(NextArticleTest, LoadsOneArticleForTheCurrentTab) {
         EXPECT_EQ(s.raw_text, GbkText("Title") + pick + "<be>Para" + pick);
         EXPECT_EQ(s.title_label, GbkText("Title") + pick);
         EXPECT_EQ(s.title_box, s.title_label);
-        EXPECT_EQ(text("透明标签7"), s.title_label);
+        EXPECT_EQ(text(names::header), s.title_label);
         EXPECT_EQ(text(article_boxes[t]), GbkText(indent) + "Para" + pick);
-        EXPECT_FALSE(number("按钮2", Property::disabled));
+        EXPECT_FALSE(number(names::next_article_button, Property::disabled));
         ASSERT_EQ(fake.focus_calls.size(), 1u);
-        EXPECT_EQ(fake.focus_calls[0].second, "按钮2");
+        EXPECT_EQ(fake.focus_calls[0].second, names::next_article_button);
     }
     EXPECT_EQ(app.click_counter_text, "4");
     EXPECT_TRUE(fake.missing_accesses.empty());
@@ -148,10 +148,11 @@ TEST_F(NextArticleTest, AddressIsJoinedVerbatim) {
 TEST_F(NextArticleTest, MakesFiftySixRunsWithTheButtonDisabled) {
     select_tab(3);  // unseeded: the generator's advance counts the draws
     std::vector<std::int64_t> disabled_during;
-    fake.queue([&] { disabled_during.push_back(number("按钮2", Property::disabled)); });
+    fake.queue(
+        [&] { disabled_during.push_back(number(names::next_article_button, Property::disabled)); });
     click_next();
     EXPECT_EQ(disabled_during, std::vector<std::int64_t>{1});
-    EXPECT_FALSE(number("按钮2", Property::disabled));
+    EXPECT_FALSE(number(names::next_article_button, Property::disabled));
     RandomGenerator expected;
     for (int i = 0; i < 56 * 3; ++i) next_random(expected);
     EXPECT_EQ(app.random.state, expected.state);
@@ -188,10 +189,10 @@ TEST_F(NextArticleTest, FailedDownloadEmptiesBoxAndHeaderAndCounts) {
     serve_articles(2);
     select_tab(2);
     click_next();
-    ASSERT_NE(text("透明标签7"), "");
+    ASSERT_NE(text(names::header), "");
     for (int k = 1; k <= 20; ++k) fake.fail_http(article_prefix(2) + to_text(k) + ".txt");
     click_next();
-    EXPECT_EQ(text("透明标签7"), "");
+    EXPECT_EQ(text(names::header), "");
     EXPECT_EQ(text(article_boxes[2]), "");
     EXPECT_EQ(app.categories[2].raw_text, "");
     EXPECT_EQ(app.categories[2].title_box, "");
@@ -204,7 +205,7 @@ TEST_F(NextArticleTest, ErrorPageIsShownAsTheArticle) {
     serve(article_prefix(0) + "1.txt", "<html>\r\n\r\n404</html>");
     app.categories[0].number_list = "1";
     click_next();
-    EXPECT_EQ(text("透明标签7"), "");
+    EXPECT_EQ(text(names::header), "");
     EXPECT_EQ(text(article_boxes[0]), "<html>404</html>");
 }
 
@@ -221,8 +222,8 @@ TEST_F(NextArticleTest, RestReminder) {
         tk.start(reader_main_window(), &reader);
         for (int click = 1; click <= 6; ++click) {
             // Any tab and failed downloads count alike.
-            tk.select_tab(main_window_id, "高级选择夹1", click % 10);
-            tk.click(main_window_id, "按钮2");
+            tk.select_tab(main_window_id, names::tabs, click % 10);
+            tk.click(main_window_id, names::next_article_button);
             bool shown = !tk.messages.empty();
             EXPECT_EQ(shown, c.shown_at != 0 && click >= c.shown_at) << "click " << click;
         }
@@ -239,7 +240,7 @@ TEST_F(NextArticleTest, EmptyListLoadsNothingButCounts) {
     serve_articles(5);
     select_tab(5);
     click_next();
-    const GbkText header = text("透明标签7");
+    const GbkText header = text(names::header);
     const GbkText box = text(article_boxes[5]);
     const GbkText url = app.categories[5].current_url;
     fake.http_requests.clear();
@@ -247,10 +248,10 @@ TEST_F(NextArticleTest, EmptyListLoadsNothingButCounts) {
     app.categories[5].number_list = "";
     click_next();
     EXPECT_TRUE(fake.http_requests.empty());
-    EXPECT_EQ(text("透明标签7"), header);
+    EXPECT_EQ(text(names::header), header);
     EXPECT_EQ(text(article_boxes[5]), box);
     EXPECT_EQ(app.categories[5].current_url, url);
-    EXPECT_FALSE(number("按钮2", Property::disabled));
+    EXPECT_FALSE(number(names::next_article_button, Property::disabled));
     EXPECT_EQ(app.click_counter_text, "2");
 }
 
@@ -267,8 +268,8 @@ TEST_F(NextArticleTest, TabSwitchDuringThePickingLoadsTheTabOfTheClick) {
     click_next();
     ASSERT_EQ(fake.http_requests.size(), 1u);
     EXPECT_EQ(fake.http_requests[0], article_prefix(2) + app.picks[1] + ".txt");
-    EXPECT_EQ(number("高级选择夹1", Property::current_tab), 7);
-    EXPECT_EQ(text("透明标签7"), app.categories[2].title_label);
+    EXPECT_EQ(number(names::tabs, Property::current_tab), 7);
+    EXPECT_EQ(text(names::header), app.categories[2].title_label);
     EXPECT_EQ(text(article_boxes[2]), GbkText(indent) + "Para" + app.picks[1]);
     EXPECT_EQ(text(article_boxes[7]), old_box_7);
 }
@@ -280,16 +281,19 @@ struct CloseCase {
 
 TEST_F(NextArticleTest, ClosedDuringThePickingGoesNoFurther) {
     const CloseCase cases[] = {
-        {"close button", {[](testing::FakeToolkit& tk) { tk.click(main_window_id, "关闭"); }}},
+        {"close button",
+         {[](testing::FakeToolkit& tk) { tk.click(main_window_id, names::close_button); }}},
         {"tray menu exit",
-         {[](testing::FakeToolkit& tk) { tk.select_menu_item(main_window_id, "退出"); }}},
+         {[](testing::FakeToolkit& tk) { tk.select_menu_item(main_window_id, names::menu_exit); }}},
         {"Esc", {[](testing::FakeToolkit& tk) { tk.press_escape(main_window_id); }}},
         {"offline notice's button",
          {[](testing::FakeToolkit& tk) {
               tk.network_up_default = false;
-              tk.tick(main_window_id, "时钟1");
+              tk.tick(main_window_id, names::network_timer);
           },
-          [](testing::FakeToolkit& tk) { tk.click(offline_notice_id, "按钮1"); }}},
+          [](testing::FakeToolkit& tk) {
+              tk.click(offline_notice_id, names::offline_quit_button);
+          }}},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +301,7 @@ TEST_F(NextArticleTest, ClosedDuringThePickingGoesNoFurther) {
         ReaderApp reader{tk};
         tk.start(reader_main_window(), &reader);
         reader.categories[1].number_list = "1,2,3";
-        tk.select_tab(main_window_id, "高级选择夹1", 1);
+        tk.select_tab(main_window_id, names::tabs, 1);
         tk.http_requests.clear();
         std::size_t writes_at_close = 0;
         for (const auto& action : c.actions) {
@@ -306,7 +310,7 @@ TEST_F(NextArticleTest, ClosedDuringThePickingGoesNoFurther) {
                 writes_at_close = tk.writes.size();
             });
         }
-        tk.click(main_window_id, "按钮2");
+        tk.click(main_window_id, names::next_article_button);
 
         EXPECT_TRUE(tk.ended);
         EXPECT_TRUE(tk.http_requests.empty());
@@ -320,7 +324,7 @@ TEST_F(NextArticleTest, ClosedDuringThePickingGoesNoFurther) {
 TEST_F(NextArticleTest, NoticeClosedWithEscLetsTheClickGoOnIntoTheHiddenWindow) {
     serve_articles(0);
     fake.network_up_default = false;
-    fake.queue([&] { fake.tick(main_window_id, "时钟1"); });
+    fake.queue([&] { fake.tick(main_window_id, names::network_timer); });
     fake.queue([&] { fake.press_escape(offline_notice_id); });
     click_next();
     EXPECT_FALSE(fake.ended);

@@ -121,7 +121,7 @@ TEST_F(PickingTest, StopsAtOnceWhenTheWindowCloses) {
     start();
     app.categories[2].number_list = "1,2,3";
     app.picks = {"a", "b", "c"};
-    fake.queue([&] { fake.click(main_window_id, "关闭"); });
+    fake.queue([&] { fake.click(main_window_id, names::close_button); });
     EXPECT_FALSE(pick_random_article_number(app, 2));
     EXPECT_NE(app.picks[0], "a");  // the first draw was made before events ran
     EXPECT_EQ(app.picks[1], "b");

@@ -16,9 +16,9 @@ protected:
 TEST_F(ShellTest, TrayIconEvents) {
     fake.tray_event(main_window_id, 3);
     ASSERT_EQ(fake.tray_menus.size(), 1u);
-    EXPECT_EQ(fake.tray_menus[0].second, "托盘菜单");
+    EXPECT_EQ(fake.tray_menus[0].second, names::tray_menu);
 
-    fake.click(main_window_id, "最小化");
+    fake.click(main_window_id, names::minimize_button);
     EXPECT_FALSE(fake.is_shown(main_window_id));
     EXPECT_TRUE(fake.has_tray_icon(main_window_id));
     fake.tray_event(main_window_id, 2);
@@ -33,9 +33,12 @@ TEST_F(ShellTest, MenuLinks) {
         const char* item;
         GbkText url;
     } cases[] = {
-        {"墨桐轩官网", settings::maker_site},   {"在线投稿说明", site("/thread-5032-1-1.html")},
-        {"新浪微博", settings::microblog_url},  {"QQ空间", settings::qq_space_url},
-        {"墨桐轩QQ群", settings::qq_group_url}, {"关于墨桐轩", site("/thread-773-1-1.html")},
+        {names::menu_site_home, settings::maker_site},
+        {names::menu_submission_help, site("/thread-5032-1-1.html")},
+        {names::menu_microblog, settings::microblog_url},
+        {names::menu_qq_space, settings::qq_space_url},
+        {names::menu_qq_group, settings::qq_group_url},
+        {names::menu_about_maker, site("/thread-773-1-1.html")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -44,13 +47,13 @@ TEST_F(ShellTest, MenuLinks) {
         EXPECT_EQ(fake.opened_urls, std::vector<GbkText>{c.url});
     }
     fake.opened_urls.clear();
-    fake.select_menu_item(main_window_id, "关注墨桐轩");
+    fake.select_menu_item(main_window_id, names::menu_follow);
     EXPECT_TRUE(fake.opened_urls.empty());
     EXPECT_TRUE(fake.messages.empty());
 }
 
 TEST_F(ShellTest, AboutBoxAndExit) {
-    fake.select_menu_item(main_window_id, "关于墨桐轩美文");
+    fake.select_menu_item(main_window_id, names::menu_about_product);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].title, "关于墨桐轩美文");
     EXPECT_EQ(
@@ -59,13 +62,13 @@ TEST_F(ShellTest, AboutBoxAndExit) {
         "看美文文章阅读的网站。\r\n做为行业内的新秀，墨桐轩更注重用户体验和创新，\r\n墨桐轩希望"
         "以更好的方式让用户轻松的欣赏美文。");
     EXPECT_FALSE(fake.ended);
-    fake.select_menu_item(main_window_id, "退出");
+    fake.select_menu_item(main_window_id, names::menu_exit);
     EXPECT_TRUE(fake.ended);
     EXPECT_EQ(fake.messages.size(), 1u);
 }
 
 TEST_F(ShellTest, CloseButtonEndsTheProgram) {
-    fake.click(main_window_id, "关闭");
+    fake.click(main_window_id, names::close_button);
     EXPECT_TRUE(fake.ended);
     EXPECT_EQ(fake.exit_code, 0);
 }
@@ -75,24 +78,24 @@ TEST_F(ShellTest, HeaderDrag) {
     const int top = static_cast<int>(number("", Property::top));
     fake.cursor_screen_x = 100;
     fake.cursor_screen_y = 100;
-    fake.move_mouse(main_window_id, "透明标签7");  // remembers the cursor, moves nothing
+    fake.move_mouse(main_window_id, names::header);  // remembers the cursor, moves nothing
     EXPECT_TRUE(fake.moves.empty());
 
-    fake.press(main_window_id, "透明标签7");
+    fake.press(main_window_id, names::header);
     fake.cursor_screen_x = 130;
     fake.cursor_screen_y = 90;
-    fake.move_mouse(main_window_id, "透明标签7");
+    fake.move_mouse(main_window_id, names::header);
     ASSERT_EQ(fake.moves.size(), 1u);
     EXPECT_EQ(fake.moves[0].left, left + 30);
     EXPECT_EQ(fake.moves[0].top, top - 10);
     EXPECT_EQ(fake.moves[0].width, 800);
     EXPECT_EQ(fake.moves[0].height, 545);
-    fake.move_mouse(main_window_id, "透明标签7");  // no travel since the last move
+    fake.move_mouse(main_window_id, names::header);  // no travel since the last move
     EXPECT_EQ(fake.moves.size(), 1u);
 
-    fake.release(main_window_id, "透明标签7");
+    fake.release(main_window_id, names::header);
     fake.cursor_screen_x = 200;
-    fake.move_mouse(main_window_id, "透明标签7");
+    fake.move_mouse(main_window_id, names::header);
     EXPECT_EQ(fake.moves.size(), 1u);
     EXPECT_EQ(app.last_cursor_x, 200);
 }
@@ -115,7 +118,7 @@ TEST_F(ShellTest, AdvertisementLink) {
         SCOPED_TRACE(c.url);
         app.config.ad_url = c.url;
         fake.opened_urls.clear();
-        EXPECT_TRUE(fake.press(main_window_id, "透明标签12"));
+        EXPECT_TRUE(fake.press(main_window_id, names::ad_link));
         EXPECT_EQ(fake.opened_urls.size(), c.opens ? 1u : 0u);
         if (c.opens) {
             EXPECT_EQ(fake.opened_urls[0], c.url);
@@ -124,13 +127,13 @@ TEST_F(ShellTest, AdvertisementLink) {
 }
 
 TEST_F(ShellTest, AdvertisementUnderline) {
-    fake.move_mouse(main_window_id, "透明标签12");
-    EXPECT_EQ(number("透明标签12", Property::font, font_underline), 1);
-    fake.move_mouse(main_window_id, "透明标签7");  // a control: the underline stays
-    EXPECT_EQ(number("透明标签12", Property::font, font_underline), 1);
+    fake.move_mouse(main_window_id, names::ad_link);
+    EXPECT_EQ(number(names::ad_link, Property::font, font_underline), 1);
+    fake.move_mouse(main_window_id, names::header);  // a control: the underline stays
+    EXPECT_EQ(number(names::ad_link, Property::font, font_underline), 1);
     fake.move_mouse(main_window_id, "");
-    EXPECT_EQ(number("透明标签12", Property::font, font_underline), 0);
-    EXPECT_EQ(number("透明标签12", Property::text_colour), white);
+    EXPECT_EQ(number(names::ad_link, Property::font, font_underline), 0);
+    EXPECT_EQ(number(names::ad_link, Property::text_colour), white);
 }
 
 TEST_F(ShellTest, ArticleBoxPressHidesItsOwnCaret) {
@@ -144,15 +147,15 @@ TEST_F(ShellTest, ArticleBoxPressHidesItsOwnCaret) {
 }
 
 TEST_F(ShellTest, NetworkWatch) {
-    fake.tick(main_window_id, "时钟1");
-    EXPECT_EQ(number("时钟1", interval), 5000);
+    fake.tick(main_window_id, names::network_timer);
+    EXPECT_EQ(number(names::network_timer, interval), 5000);
     EXPECT_TRUE(fake.is_shown(main_window_id));
 
     fake.network_up_default = false;
     std::vector<std::int64_t> interval_during_notice;
-    fake.queue([&] { interval_during_notice.push_back(number("时钟1", interval)); });
-    fake.queue([&] { fake.click(offline_notice_id, "按钮1"); });
-    fake.tick(main_window_id, "时钟1");
+    fake.queue([&] { interval_during_notice.push_back(number(names::network_timer, interval)); });
+    fake.queue([&] { fake.click(offline_notice_id, names::offline_quit_button); });
+    fake.tick(main_window_id, names::network_timer);
     EXPECT_EQ(interval_during_notice, std::vector<std::int64_t>{0});
     EXPECT_EQ(fake.window_log.back(),
               (std::pair<std::string, WindowId>{"destroy", offline_notice_id}));
@@ -166,14 +169,14 @@ TEST_F(ShellTest, OfflineNoticeClosedWithEsc) {
         EXPECT_FALSE(fake.is_shown(main_window_id));
         fake.press_escape(offline_notice_id);
     });
-    fake.tick(main_window_id, "时钟1");
+    fake.tick(main_window_id, names::network_timer);
     EXPECT_FALSE(fake.ended);
     EXPECT_FALSE(fake.window_exists(offline_notice_id));
     EXPECT_TRUE(fake.has_tray_icon(main_window_id));
     fake.tray_event(main_window_id, 1);
     EXPECT_TRUE(fake.is_shown(main_window_id));
     const int tests = fake.network_tests;
-    fake.tick(main_window_id, "时钟1");  // the watch stays stopped
+    fake.tick(main_window_id, names::network_timer);  // the watch stays stopped
     EXPECT_EQ(fake.network_tests, tests);
 }
 
@@ -216,11 +219,11 @@ TEST(NetworkWatchInABox, NoticeOverTheUpdateNoticeAndTheRestReminder) {
         tk.on_http = [&](const GbkText& address) {
             if (queued || (!reminder && address != prefix_file(9))) return;
             queued = true;
-            tk.queue([&] { tk.tick(main_window_id, "时钟1"); });
+            tk.queue([&] { tk.tick(main_window_id, names::network_timer); });
             tk.queue([&] {
                 boxes_under_notice = tk.is_shown(offline_notice_id) ? tk.messages.size() : 0;
                 if (c.quit) {
-                    tk.click(offline_notice_id, "按钮1");
+                    tk.click(offline_notice_id, names::offline_quit_button);
                 } else {
                     tk.press_escape(offline_notice_id);
                 }
@@ -230,7 +233,7 @@ TEST(NetworkWatchInABox, NoticeOverTheUpdateNoticeAndTheRestReminder) {
         tk.start(reader_main_window(), &reader);
         if (reminder) {
             queued = false;
-            tk.click(main_window_id, "按钮2");
+            tk.click(main_window_id, names::next_article_button);
         }
 
         ASSERT_EQ(tk.messages.size(), 1u);

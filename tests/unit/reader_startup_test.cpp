@@ -40,10 +40,10 @@ TEST_F(StartupTest, FetchesTheConfigurationInOrderAndFillsTheWindow) {
 
     EXPECT_EQ(fake.http_requests, expected);
     ASSERT_TRUE(write_before_first_request);
-    EXPECT_EQ(write_before_first_request->control, "超文本浏览框1");
+    EXPECT_EQ(write_before_first_request->control, names::statistics_browser);
     EXPECT_EQ(write_before_first_request->property, address);
     EXPECT_EQ(write_before_first_request->text, site("/kep/tj/"));
-    EXPECT_EQ(number("时钟1", interval), 5000);
+    EXPECT_EQ(number(names::network_timer, interval), 5000);
 
     ASSERT_EQ(fake.tray_icons.size(), 1u);
     EXPECT_EQ(fake.tray_icons[0].window, main_window_id);
@@ -57,10 +57,10 @@ TEST_F(StartupTest, FetchesTheConfigurationInOrderAndFillsTheWindow) {
     EXPECT_EQ(app.categories[9].number_list, "7,8");
     EXPECT_EQ(app.categories[4].url_prefix, article_prefix(4));
 
-    EXPECT_EQ(text("透明标签7"), "闲来读美文");
-    EXPECT_EQ(text("透明标签12"), "墨桐轩论坛");
-    EXPECT_EQ(number("透明标签12", Property::width), 120);
-    EXPECT_FALSE(number("按钮2", Property::disabled));
+    EXPECT_EQ(text(names::header), "闲来读美文");
+    EXPECT_EQ(text(names::ad_link), "墨桐轩论坛");
+    EXPECT_EQ(number(names::ad_link, Property::width), 120);
+    EXPECT_FALSE(number(names::next_article_button, Property::disabled));
     EXPECT_EQ(app.last_cursor_x, 321);
     EXPECT_EQ(app.last_cursor_y, 654);
     for (const char* box : article_boxes) EXPECT_EQ(text(box), "");
@@ -151,8 +151,8 @@ TEST_F(StartupTest, OfflineRoadGoesOnAndThenEnds) {
     // Steps 5 to 16 ran against the window whose destruction was only asked for.
     EXPECT_EQ(fake.http_requests.size(), 27u);
     EXPECT_EQ(host_filter_log().subclassed.size(), 10u);
-    EXPECT_EQ(writes_to("透明标签7").size(), 1u);
-    EXPECT_EQ(writes_to("透明标签12").size(), 2u);  // width and caption
+    EXPECT_EQ(writes_to(names::header).size(), 1u);
+    EXPECT_EQ(writes_to(names::ad_link).size(), 2u);  // width and caption
     EXPECT_EQ(app.config.startup_phrase, "phrase");
     // Then the destruction took effect and the program ended.
     EXPECT_FALSE(fake.window_exists(main_window_id));
@@ -172,12 +172,14 @@ TEST_F(StartupTest, WindowGoneDuringTheUpdateNotice) {
     const WaitCase cases[] = {
         {"offline road's destruction", {true, false}, {}},
         {"tray menu exit", {true, true}, {[](testing::FakeToolkit& tk) {
-             tk.select_menu_item(main_window_id, "退出");
+             tk.select_menu_item(main_window_id, names::menu_exit);
          }}},
         {"network watch, then the notice's button",
          {true, true, false},
-         {[](testing::FakeToolkit& tk) { tk.tick(main_window_id, "时钟1"); },
-          [](testing::FakeToolkit& tk) { tk.click(offline_notice_id, "按钮1"); }}},
+         {[](testing::FakeToolkit& tk) { tk.tick(main_window_id, names::network_timer); },
+          [](testing::FakeToolkit& tk) {
+              tk.click(offline_notice_id, names::offline_quit_button);
+          }}},
     };
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,8 +205,9 @@ TEST_F(StartupTest, WindowGoneDuringTheUpdateNotice) {
         EXPECT_TRUE(tk.missing_accesses.empty());
         EXPECT_EQ(reader.last_cursor_x, 0);
         for (const auto& w : tk.writes) {
-            EXPECT_FALSE(w.control == "按钮2" && w.number == 1) << "stop flag applied";
-            EXPECT_FALSE(w.control == "透明标签12" && w.property == Property::caption);
+            EXPECT_FALSE(w.control == names::next_article_button && w.number == 1)
+                << "stop flag applied";
+            EXPECT_FALSE(w.control == names::ad_link && w.property == Property::caption);
         }
     }
 }
@@ -232,9 +235,9 @@ TEST_F(StartupTest, FailedRequestsLeaveEmptyFields) {
         EXPECT_EQ(s.url_prefix, "");
     }
     EXPECT_TRUE(fake.messages.empty());
-    EXPECT_FALSE(number("按钮2", Property::disabled));
-    EXPECT_EQ(number("透明标签12", Property::width), 0);
-    EXPECT_EQ(text("透明标签7"), "");
+    EXPECT_FALSE(number(names::next_article_button, Property::disabled));
+    EXPECT_EQ(number(names::ad_link, Property::width), 0);
+    EXPECT_EQ(text(names::header), "");
 }
 
 TEST_F(StartupTest, ErrorPageBecomesTheValue) {
@@ -284,7 +287,7 @@ TEST_F(StartupTest, AdvertisementWidth) {
             tk.fail_http(site("/kep/tj/guanggao/3.txt"));
         }
         tk.start(reader_main_window(), &reader);
-        EXPECT_EQ(tk.read_number(main_window_id, "透明标签12", Property::width), c.width);
+        EXPECT_EQ(tk.read_number(main_window_id, names::ad_link, Property::width), c.width);
     }
 }
 
@@ -312,7 +315,8 @@ TEST_F(StartupTest, FlagsAreExactTexts) {
             EXPECT_EQ(tk.messages[0].title, "版本更新提示");
             EXPECT_EQ(tk.messages[0].buttons, buttons_ok);
         }
-        EXPECT_EQ(tk.read_number(main_window_id, "按钮2", Property::disabled), c.button_disabled);
+        EXPECT_EQ(tk.read_number(main_window_id, names::next_article_button, Property::disabled),
+                  c.button_disabled);
         EXPECT_TRUE(tk.is_shown(main_window_id));
     }
 }
@@ -321,14 +325,14 @@ TEST_F(StartupTest, NetworkUpOnlyAtTheSecondTestKeepsTheButtonEnabled) {
     fake.network_answers = {false, true};
     start();
     EXPECT_TRUE(fake.messages.empty());
-    EXPECT_FALSE(number("按钮2", Property::disabled));
-    EXPECT_TRUE(writes_to("按钮2").empty());
+    EXPECT_FALSE(number(names::next_article_button, Property::disabled));
+    EXPECT_TRUE(writes_to(names::next_article_button).empty());
     EXPECT_TRUE(fake.is_shown(main_window_id));
 }
 
 TEST_F(StartupTest, TrayAnswersDuringTheOfflineMessage) {
     fake.network_answers = {true, false};
-    fake.queue([&] { fake.select_menu_item(main_window_id, "退出"); });
+    fake.queue([&] { fake.select_menu_item(main_window_id, names::menu_exit); });
     start();
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, offline_text);

@@ -19,10 +19,10 @@ protected:
 };
 
 TEST_F(TabSwitchTest, FirstSwitchBeforeAnyArticle) {
-    ASSERT_EQ(text("透明标签7"), "phrase");
+    ASSERT_EQ(text(names::header), "phrase");
     const std::size_t from = fake.writes.size();
     select_tab(4);
-    EXPECT_EQ(text("透明标签7"), "");
+    EXPECT_EQ(text(names::header), "");
     for (int t = 0; t < 10; ++t) {
         SCOPED_TRACE(t);
         auto writes = writes_to(article_boxes[t], from);
@@ -51,7 +51,7 @@ TEST_F(TabSwitchTest, HeaderFromTheSelectedTabAndOtherBoxesRebuilt) {
         SCOPED_TRACE(step.selected);
         const std::size_t from = fake.writes.size();
         select_tab(step.selected);
-        EXPECT_EQ(text("透明标签7"), step.header);
+        EXPECT_EQ(text(names::header), step.header);
         EXPECT_TRUE(writes_to(article_boxes[step.selected], from).empty());
         for (int t = 0; t < 10; ++t) {
             if (t == step.selected) continue;
@@ -70,7 +70,7 @@ TEST_F(TabSwitchTest, UsesLabelForHeaderAndBoxForRemoval) {
     app.categories[1].title_label = "label";
     app.categories[1].title_box = "A";
     select_tab(1);
-    EXPECT_EQ(text("透明标签7"), "label");
+    EXPECT_EQ(text(names::header), "label");
     select_tab(0);
     EXPECT_EQ(text(article_boxes[1]), "　　B\r\n\r\n　　C");
 }

@@ -17,6 +17,8 @@ constexpr const char* start_menu =
     "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\dravu\\";
 constexpr const char* desktop = "C:\\users\\root\\Desktop\\";
 constexpr WindowId pages[] = {welcome_page_id, folder_page_id, agreement_page_id, install_page_id};
+constexpr const char* registry_value_names[] = {"DisplayIcon",     "DisplayName", "DisplayVersion",
+                                                "UninstallString", "Publisher",   "URLInfoAbout"};
 
 GbkText at(const char* folder, const char* name) { return GbkText(folder) + name; }
 
@@ -38,23 +40,25 @@ protected:
         fake.add_folder("C:\\Program Files");
         fake.add_folder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
         fake.add_folder(desktop);
-        fake.start(welcome_page(), &app);
+        fake.start(app.pages.welcome, &app);
     }
 
     bool press(WindowId page, const char* control) { return fake.press(page, control); }
     // A press on the agreement box, which then toggles as a standard check box does.
     void press_agreement_box() {
-        std::int64_t before = number(agreement_page_id, "选择框1", Property::check_state);
-        press(agreement_page_id, "选择框1");
-        fake.write_number(agreement_page_id, "选择框1", Property::check_state, before ? 0 : 1);
+        std::int64_t before =
+            number(agreement_page_id, agreement_names::agreement_box, Property::check_state);
+        press(agreement_page_id, agreement_names::agreement_box);
+        fake.write_number(agreement_page_id, agreement_names::agreement_box, Property::check_state,
+                          before ? 0 : 1);
     }
     std::int64_t number(WindowId page, const char* control, Property property) {
         return fake.read_number(page, control, property);
     }
     void walk_to_install_page() {
-        press(welcome_page_id, "图片框1");
-        press(folder_page_id, "图片框2");
-        press(agreement_page_id, "图片框2");
+        press(welcome_page_id, welcome_names::next);
+        press(folder_page_id, folder_names::next);
+        press(agreement_page_id, agreement_names::next);
         ASSERT_TRUE(fake.is_shown(install_page_id));
     }
     // Exactly this page is open and shown.
@@ -76,8 +80,8 @@ protected:
 };
 
 TEST_F(SetupTest, PagesShareTheirWindowSettings) {
-    const WindowDefinition* defs[] = {&welcome_page(), &folder_page(), &agreement_page(),
-                                      &install_page()};
+    const WindowDefinition* defs[] = {&app.pages.welcome, &app.pages.folder, &app.pages.agreement,
+                                      &app.pages.install};
     const char* backgrounds[] = {"SETUP_WELCOME", "SETUP_FOLDER", "SETUP_AGREEMENT",
                                  "SETUP_INSTALL"};
     for (int i = 0; i < 4; ++i) {
@@ -103,19 +107,45 @@ TEST_F(SetupTest, PagesShareTheirWindowSettings) {
     }
 }
 
+// The path boxes show the install plan's paths, as the design gives them.
+TEST_F(SetupTest, PathBoxesShowTheirPaths) {
+    const struct {
+        const WindowDefinition& page;
+        const char* box;
+        const char* path;
+    } boxes[] = {
+        {app.pages.folder, folder_names::folder_box, install},
+        {app.pages.folder, folder_names::folder_to_create, "C:\\Program Files\\dravu"},
+        {app.pages.install, install_names::start_menu_folder_to_create,
+         "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\dravu"},
+        {app.pages.install, install_names::copy_source, install},
+        {app.pages.install, install_names::copy_target, start_menu},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        const ControlDefinition* found = nullptr;
+        for (const ControlDefinition& c : b.page.controls) {
+            if (std::string_view(c.name) == b.box) found = &c;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->kind, ControlKind::EditBox);
+        EXPECT_STREQ(found->text, b.path);
+    }
+}
+
 TEST_F(SetupTest, NextAndBackLoadTheTargetThenDestroyTheCurrentPage) {
     const struct {
         WindowId from;
         const char* hot_spot;
         WindowId to;
     } steps[] = {
-        {welcome_page_id, "图片框1", folder_page_id},
-        {folder_page_id, "图片框1", welcome_page_id},
-        {welcome_page_id, "图片框1", folder_page_id},
-        {folder_page_id, "图片框2", agreement_page_id},
-        {agreement_page_id, "图片框1", folder_page_id},
-        {folder_page_id, "图片框2", agreement_page_id},
-        {agreement_page_id, "图片框2", install_page_id},
+        {welcome_page_id, welcome_names::next, folder_page_id},
+        {folder_page_id, folder_names::back, welcome_page_id},
+        {welcome_page_id, welcome_names::next, folder_page_id},
+        {folder_page_id, folder_names::next, agreement_page_id},
+        {agreement_page_id, agreement_names::back, folder_page_id},
+        {folder_page_id, folder_names::next, agreement_page_id},
+        {agreement_page_id, agreement_names::next, install_page_id},
     };
     expect_only(welcome_page_id);
     for (const auto& s : steps) {
@@ -129,13 +159,13 @@ TEST_F(SetupTest, NextAndBackLoadTheTargetThenDestroyTheCurrentPage) {
 }
 
 TEST_F(SetupTest, FolderNextCreatesTheFolderAndSetsTheChosenFolder) {
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框2");
-    EXPECT_EQ(app.chosen_folder, GbkText(install));
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::next);
+    EXPECT_EQ(app.plan.chosen_folder, GbkText(install));
     EXPECT_TRUE(fake.is_folder("C:\\Program Files\\dravu"));
-    press(agreement_page_id, "图片框1");
-    EXPECT_EQ(fake.read_text(folder_page_id, "编辑框1", content), GbkText(install));
-    press(folder_page_id, "图片框2");
+    press(agreement_page_id, agreement_names::back);
+    EXPECT_EQ(fake.read_text(folder_page_id, folder_names::folder_box, content), GbkText(install));
+    press(folder_page_id, folder_names::next);
     EXPECT_EQ(calls_named("create_directory"),
               (std::vector<std::string>{"C:\\Program Files\\dravu", "C:\\Program Files\\dravu"}));
     EXPECT_TRUE(fake.messages.empty());
@@ -143,62 +173,65 @@ TEST_F(SetupTest, FolderNextCreatesTheFolderAndSetsTheChosenFolder) {
 }
 
 TEST_F(SetupTest, FolderNextWithAnEmptyBoxOnlyAsks) {
-    press(welcome_page_id, "图片框1");
-    fake.write_text(folder_page_id, "编辑框1", content, "");
-    press(folder_page_id, "图片框2");
+    press(welcome_page_id, welcome_names::next);
+    fake.write_text(folder_page_id, folder_names::folder_box, content, "");
+    press(folder_page_id, folder_names::next);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, GbkText("请先输入安装地址"));
     EXPECT_EQ(fake.messages[0].buttons, buttons_ok);
     EXPECT_EQ(fake.messages[0].title, GbkText("提示"));
     EXPECT_TRUE(calls_named("create_directory").empty());
-    EXPECT_TRUE(app.chosen_folder.empty());
+    EXPECT_TRUE(app.plan.chosen_folder.empty());
     expect_only(folder_page_id);
 }
 
 TEST_F(SetupTest, FolderCreatedFromTheHiddenBoxWhateverTheFolderBoxHolds) {
     fake.browse_answers.push_back("D:\\elsewhere");
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框4");
-    EXPECT_EQ(fake.read_text(folder_page_id, "编辑框1", content), GbkText("D:\\elsewhere\\"));
-    press(folder_page_id, "图片框2");
-    EXPECT_EQ(app.chosen_folder, GbkText("D:\\elsewhere\\"));
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::browse);
+    EXPECT_EQ(fake.read_text(folder_page_id, folder_names::folder_box, content),
+              GbkText("D:\\elsewhere\\"));
+    press(folder_page_id, folder_names::next);
+    EXPECT_EQ(app.plan.chosen_folder, GbkText("D:\\elsewhere\\"));
     EXPECT_EQ(calls_named("create_directory"),
               std::vector<std::string>{"C:\\Program Files\\dravu"});
 }
 
 TEST_F(SetupTest, CancelledBrowseLeavesABackslash) {
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框4");
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::browse);
     ASSERT_EQ(fake.browse_calls.size(), 1u);
     EXPECT_EQ(fake.browse_calls[0], std::make_pair(GbkText(""), false));
-    EXPECT_EQ(fake.read_text(folder_page_id, "编辑框1", content), GbkText("\\"));
+    EXPECT_EQ(fake.read_text(folder_page_id, folder_names::folder_box, content), GbkText("\\"));
 }
 
 TEST_F(SetupTest, AgreementBoxGatesNext) {
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框2");
-    EXPECT_EQ(number(agreement_page_id, "图片框2", Property::disabled), 0);
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::next);
+    EXPECT_EQ(number(agreement_page_id, agreement_names::next, Property::disabled), 0);
     for (int i = 0; i < 5; ++i) {
         press_agreement_box();
-        bool checked = number(agreement_page_id, "选择框1", Property::check_state) == 1;
-        EXPECT_EQ(number(agreement_page_id, "图片框2", Property::disabled), checked ? 0 : 1);
+        bool checked =
+            number(agreement_page_id, agreement_names::agreement_box, Property::check_state) == 1;
+        EXPECT_EQ(number(agreement_page_id, agreement_names::next, Property::disabled),
+                  checked ? 0 : 1);
     }
     // Unchecked now: next takes no press.
-    press(agreement_page_id, "图片框2");
+    press(agreement_page_id, agreement_names::next);
     expect_only(agreement_page_id);
     // Back and forward again: the page starts from its design.
-    press(agreement_page_id, "图片框1");
-    press(folder_page_id, "图片框2");
-    EXPECT_EQ(number(agreement_page_id, "选择框1", Property::check_state), 1);
-    EXPECT_EQ(number(agreement_page_id, "图片框2", Property::disabled), 0);
+    press(agreement_page_id, agreement_names::back);
+    press(folder_page_id, folder_names::next);
+    EXPECT_EQ(number(agreement_page_id, agreement_names::agreement_box, Property::check_state), 1);
+    EXPECT_EQ(number(agreement_page_id, agreement_names::next, Property::disabled), 0);
 }
 
 TEST_F(SetupTest, AgreementNextWithTheBoxUncheckedDisablesNext) {
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框2");
-    fake.write_number(agreement_page_id, "选择框1", Property::check_state, 0);
-    press(agreement_page_id, "图片框2");
-    EXPECT_EQ(number(agreement_page_id, "图片框2", Property::disabled), 1);
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::next);
+    fake.write_number(agreement_page_id, agreement_names::agreement_box, Property::check_state, 0);
+    press(agreement_page_id, agreement_names::next);
+    EXPECT_EQ(number(agreement_page_id, agreement_names::next, Property::disabled), 1);
     expect_only(agreement_page_id);
     EXPECT_TRUE(fake.registry_writes.empty());
 }
@@ -207,8 +240,9 @@ TEST_F(SetupTest, CancelAsksAndEndsOnYes) {
     const struct {
         WindowId page;
         const char* hot_spot;
-    } cancels[] = {
-        {welcome_page_id, "图片框2"}, {folder_page_id, "图片框3"}, {agreement_page_id, "图片框3"}};
+    } cancels[] = {{welcome_page_id, welcome_names::cancel},
+                   {folder_page_id, folder_names::cancel},
+                   {agreement_page_id, agreement_names::cancel}};
     for (const auto& c : cancels) {
         for (int answer : {result_no, result_yes}) {
             SCOPED_TRACE(std::to_string(c.page) + (answer == result_yes ? " yes" : " no"));
@@ -216,9 +250,9 @@ TEST_F(SetupTest, CancelAsksAndEndsOnYes) {
             SetupApp local{tk};
             tk.add_folder("C:\\Program Files");
             tk.resources[reader_payload] = "reader";
-            tk.start(welcome_page(), &local);
-            if (c.page != welcome_page_id) tk.press(welcome_page_id, "图片框1");
-            if (c.page == agreement_page_id) tk.press(folder_page_id, "图片框2");
+            tk.start(local.pages.welcome, &local);
+            if (c.page != welcome_page_id) tk.press(welcome_page_id, welcome_names::next);
+            if (c.page == agreement_page_id) tk.press(folder_page_id, folder_names::next);
             tk.window_log.clear();
             tk.message_answers.push_back(answer);
             tk.press(c.page, c.hot_spot);
@@ -240,11 +274,11 @@ TEST_F(SetupTest, CancelAsksAndEndsOnYes) {
 }
 
 TEST_F(SetupTest, LinksOpenTheirAddresses) {
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框2");
-    press(agreement_page_id, "透明标签5");
-    press(agreement_page_id, "图片框4");
-    press(agreement_page_id, "图片框5");
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::next);
+    press(agreement_page_id, agreement_names::agreement_link);
+    press(agreement_page_id, agreement_names::microblog_link);
+    press(agreement_page_id, agreement_names::qq_chat_link);
     std::vector<GbkText> urls = {GbkText(settings::maker_site) + "/thread-5038-1-1.html",
                                  settings::microblog_url, settings::qq_chat_url};
     EXPECT_EQ(fake.opened_urls, urls);
@@ -275,8 +309,8 @@ TEST_F(SetupTest, InstallWritesBothProgramsAndTheEntryBeforeThePageShows) {
     std::vector<std::string> log(fake.system_log.end() - 9, fake.system_log.end());
     EXPECT_EQ(log[0].rfind("write_file", 0), 0u);
     EXPECT_EQ(log[8], "destroy_window " + std::to_string(agreement_page_id));
-    EXPECT_EQ(number(install_page_id, "标签1", Property::left), 25);
-    EXPECT_EQ(number(install_page_id, "时钟1", interval), 1);
+    EXPECT_EQ(number(install_page_id, install_names::bar, Property::left), 25);
+    EXPECT_EQ(number(install_page_id, install_names::progress_timer, interval), 1);
 }
 
 TEST_F(SetupTest, ReinstallReplacesBothPrograms) {
@@ -331,11 +365,11 @@ TEST_F(SetupTest, FailedWriteIsNamedAndEndsSetup) {
             tk.registry_write_failures.push_back(GbkText(ProductRegistryEntry::key) + "\\" +
                                                  c.refused_value);
         }
-        tk.start(welcome_page(), &local);
-        tk.press(welcome_page_id, "图片框1");
-        tk.press(folder_page_id, "图片框2");
+        tk.start(local.pages.welcome, &local);
+        tk.press(welcome_page_id, welcome_names::next);
+        tk.press(folder_page_id, folder_names::next);
         bool reached_agreement_page = !tk.ended;
-        if (reached_agreement_page) tk.press(agreement_page_id, "图片框2");
+        if (reached_agreement_page) tk.press(agreement_page_id, agreement_names::next);
         ASSERT_EQ(tk.messages.size(), 1u);
         EXPECT_EQ(tk.messages[0].text, GbkText(c.message));
         EXPECT_EQ(tk.messages[0].buttons, buttons_ok);
@@ -350,8 +384,8 @@ TEST_F(SetupTest, FailedWriteIsNamedAndEndsSetup) {
         EXPECT_EQ(tk.file_bytes(at(install, "墨桐轩美文.exe")) == "reader", c.reader_written);
         EXPECT_EQ(tk.file_bytes(at(install, "unsetup.exe")) == "unsetup", c.unsetup_written);
         std::size_t stored = 0;
-        for (const ProductRegistryValue& v : ProductRegistryEntry::values) {
-            if (tk.registry_value(4, ProductRegistryEntry::key, v.name)) ++stored;
+        for (const char* name : registry_value_names) {
+            if (tk.registry_value(4, ProductRegistryEntry::key, name)) ++stored;
         }
         EXPECT_EQ(stored, c.registry_values);
         EXPECT_TRUE(tk.shortcuts.empty());
@@ -362,10 +396,10 @@ TEST_F(SetupTest, FailedWriteIsNamedAndEndsSetup) {
 TEST_F(SetupTest, OtherChosenFolderStillRegistersTheLiteralPaths) {
     fake.add_folder("D:\\other");
     fake.browse_answers.push_back("D:\\other");
-    press(welcome_page_id, "图片框1");
-    press(folder_page_id, "图片框4");
-    press(folder_page_id, "图片框2");
-    press(agreement_page_id, "图片框2");
+    press(welcome_page_id, welcome_names::next);
+    press(folder_page_id, folder_names::browse);
+    press(folder_page_id, folder_names::next);
+    press(agreement_page_id, agreement_names::next);
     EXPECT_TRUE(fake.disk_has("D:\\other\\墨桐轩美文.exe"));
     EXPECT_EQ(
         fake.registry_value(4, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Fern",
@@ -376,25 +410,27 @@ TEST_F(SetupTest, OtherChosenFolderStillRegistersTheLiteralPaths) {
 TEST_F(SetupTest, ProgressBarGrowsByFiveToItsBoundThenStops) {
     walk_to_install_page();
     std::vector<std::int64_t> widths;
-    for (int tick = 0; tick < 200 && number(install_page_id, "时钟1", interval) > 0; ++tick) {
-        widths.push_back(number(install_page_id, "标签1", Property::width));
-        fake.tick(install_page_id, "时钟1");
+    for (int tick = 0;
+         tick < 200 && number(install_page_id, install_names::progress_timer, interval) > 0;
+         ++tick) {
+        widths.push_back(number(install_page_id, install_names::bar, Property::width));
+        fake.tick(install_page_id, install_names::progress_timer);
     }
     ASSERT_EQ(widths.size(), 86u);  // 85 growing ticks and the stopping one
     for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_EQ(widths[i], 5 + 5 * std::int64_t(i));
-    EXPECT_EQ(number(install_page_id, "标签1", Property::width), 430);
-    EXPECT_EQ(number(install_page_id, "标签1", Property::left), 25);
+    EXPECT_EQ(number(install_page_id, install_names::bar, Property::width), 430);
+    EXPECT_EQ(number(install_page_id, install_names::bar, Property::left), 25);
 }
 
 TEST_F(SetupTest, BarAtOrBeyondTheBoundKeepsItsWidth) {
     walk_to_install_page();
     for (std::int64_t start : {430, 431, 600}) {
         SCOPED_TRACE(start);
-        fake.write_number(install_page_id, "时钟1", interval, 1);
-        fake.write_number(install_page_id, "标签1", Property::width, start);
-        fake.tick(install_page_id, "时钟1");
-        EXPECT_EQ(number(install_page_id, "时钟1", interval), 0);
-        EXPECT_EQ(number(install_page_id, "标签1", Property::width), start);
+        fake.write_number(install_page_id, install_names::progress_timer, interval, 1);
+        fake.write_number(install_page_id, install_names::bar, Property::width, start);
+        fake.tick(install_page_id, install_names::progress_timer);
+        EXPECT_EQ(number(install_page_id, install_names::progress_timer, interval), 0);
+        EXPECT_EQ(number(install_page_id, install_names::bar, Property::width), start);
     }
 }
 
@@ -408,14 +444,16 @@ TEST_F(SetupTest, FinishCarriesOutTheOptionsAndEnds) {
         testing::FakeToolkit tk;
         SetupApp local{tk};
         prepare_machine(tk);
-        tk.start(welcome_page(), &local);
-        tk.press(welcome_page_id, "图片框1");
-        tk.press(folder_page_id, "图片框2");
-        tk.press(agreement_page_id, "图片框2");
-        tk.write_number(install_page_id, "选择框1", Property::check_state, c.shortcut);
-        tk.write_number(install_page_id, "选择框2", Property::check_state, c.start_menu_copy);
+        tk.start(local.pages.welcome, &local);
+        tk.press(welcome_page_id, welcome_names::next);
+        tk.press(folder_page_id, folder_names::next);
+        tk.press(agreement_page_id, agreement_names::next);
+        tk.write_number(install_page_id, install_names::shortcut_option, Property::check_state,
+                        c.shortcut);
+        tk.write_number(install_page_id, install_names::start_menu_option, Property::check_state,
+                        c.start_menu_copy);
         tk.window_log.clear();
-        tk.press(install_page_id, "图片框1");
+        tk.press(install_page_id, install_names::finish);
         EXPECT_TRUE(tk.ended);
         EXPECT_EQ(tk.exit_code, 0);
         // Both options: the page's deferred destruction ends the program; else end_program.
@@ -442,7 +480,7 @@ TEST_F(SetupTest, DesktopFolderWithADotStillGetsTheLinkExtension) {
     fake.special_folders[folder_desktop] = "C:\\users\\j.smith\\Desktop\\";
     fake.add_folder("C:\\users\\j.smith\\Desktop");
     walk_to_install_page();
-    press(install_page_id, "图片框1");
+    press(install_page_id, install_names::finish);
     EXPECT_TRUE(fake.disk_has("C:\\users\\j.smith\\Desktop\\墨桐轩美文.lnk"));
 }
 
@@ -450,7 +488,7 @@ TEST_F(SetupTest, SecondInstallReplacesTheStartMenuCopies) {
     fake.add_file(at(start_menu, "墨桐轩美文.exe"), "old reader");
     fake.add_file(at(start_menu, "unsetup.exe"), "old unsetup");
     walk_to_install_page();
-    press(install_page_id, "图片框1");
+    press(install_page_id, install_names::finish);
     EXPECT_EQ(fake.file_bytes(at(start_menu, "墨桐轩美文.exe")), fake.resources[reader_payload]);
     EXPECT_EQ(fake.file_bytes(at(start_menu, "unsetup.exe")), fake.resources[unsetup_payload]);
     EXPECT_FALSE(fake.disk_has(at(start_menu, "unsetup.exe.bak")));
@@ -486,20 +524,21 @@ TEST_F(CopyFolderTest, FilesFirstThenSubFoldersDepthFirstSkippingDotFolders) {
     EXPECT_EQ(copies(), expected);
     EXPECT_FALSE(fake.disk_has("C:\\dst\\.git"));
     EXPECT_EQ(fake.file_bytes("C:\\dst\\sub\\deep\\d.txt"), "d");
-    EXPECT_EQ(fake.read_text(install_page_id, "标签3", Property::caption),
-              GbkText("C:\\src\\zz\\e.txt"));
+    EXPECT_EQ(
+        fake.read_text(install_page_id, install_names::copy_source_caption, Property::caption),
+        GbkText("C:\\src\\zz\\e.txt"));
 }
 
 TEST_F(CopyFolderTest, KeepFlagCopiesTheExistingTargetToBak) {
     fake.add_file("C:\\dst\\b.txt", "old b");
     fake.add_file("C:\\dst\\b.txt.bak", "older");
-    fake.write_number(install_page_id, "选择框3", Property::check_state, 1);
+    fake.write_number(install_page_id, install_names::keep_old_files, Property::check_state, 1);
     copy_folder(app, "C:\\src\\", "C:\\dst");
     EXPECT_EQ(fake.file_bytes("C:\\dst\\b.txt"), "old b");
     EXPECT_EQ(fake.file_bytes("C:\\dst\\b.txt.bak"), "old b");
     EXPECT_EQ(fake.file_bytes("C:\\dst\\A.sys"), "a");  // not there before: copied
     // Unchecked again: the source replaces the target.
-    fake.write_number(install_page_id, "选择框3", Property::check_state, 0);
+    fake.write_number(install_page_id, install_names::keep_old_files, Property::check_state, 0);
     copy_folder(app, "C:\\src\\", "C:\\dst");
     EXPECT_EQ(fake.file_bytes("C:\\dst\\b.txt"), "b");
 }

@@ -6,6 +6,7 @@
 
 #include "common/install_layout.h"
 #include "common/testing/fake_toolkit.h"
+#include "unsetup/design_names.h"
 #include "unsetup/unsetup_app.h"
 
 namespace mt::unsetup {
@@ -41,8 +42,9 @@ protected:
         }
         fake.add_file(at(desktop, "墨桐轩美文.lnk"), "link");
         fake.add_file(at(desktop, "other.lnk"), "link");
-        for (const auto& v : ProductRegistryEntry::values) {
-            fake.write_registry_value(4, v.path, GbkText(v.value));
+        for (const char* name : {"DisplayIcon", "DisplayName", "DisplayVersion", "UninstallString",
+                                 "Publisher", "URLInfoAbout"}) {
+            fake.write_registry_value(4, GbkText(uninstall_key) + "\\" + name, GbkText("value"));
         }
         fake.registry_writes.clear();
         fake.system_log.clear();
@@ -63,7 +65,7 @@ protected:
         }
         return found;
     }
-    void remove() { fake.click(removal_window_id, "图形按钮1"); }
+    void remove() { fake.click(removal_window_id, names::remove_button); }
 
     testing::FakeToolkit fake;
     UnsetupApp app{fake};
@@ -84,7 +86,8 @@ TEST_F(UnsetupTest, WindowMatchesItsDesign) {
         const char* name;
         int left;
         const char* picture;
-    } buttons[] = {{"图形按钮1", 76, "UNSETUP_REMOVE"}, {"图形按钮2", 212, "UNSETUP_CANCEL"}};
+    } buttons[] = {{names::remove_button, 76, "UNSETUP_REMOVE"},
+                   {names::cancel_button, 212, "UNSETUP_CANCEL"}};
     for (std::size_t i = 0; i < 2; ++i) {
         const ControlDefinition& c = w.controls[i];
         SCOPED_TRACE(buttons[i].name);
@@ -112,7 +115,7 @@ TEST_F(UnsetupTest, CancelAndEscapeChangeNothing) {
         if (escape) {
             tk.press_escape(removal_window_id);
         } else {
-            tk.click(removal_window_id, "图形按钮2");
+            tk.click(removal_window_id, names::cancel_button);
         }
         EXPECT_TRUE(tk.ended);
         EXPECT_EQ(tk.exit_code, 0);
@@ -180,7 +183,7 @@ TEST_F(UnsetupTest, NothingInstalledStillWritesTheBatchFile) {
     UnsetupApp local{tk};
     tk.executable_name = "unsetup.exe";
     tk.start(removal_window(), &local);
-    tk.click(removal_window_id, "图形按钮1");
+    tk.click(removal_window_id, names::remove_button);
     EXPECT_EQ(tk.file_bytes("C:\\work\\Del.bat"), expected_script);
     EXPECT_EQ(tk.programs_run.size(), 1u);
     EXPECT_TRUE(tk.ended);
