@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/win32/messages.h"
+#include "common/win32/scoped_gdi.h"
 #include "common/win32/window_state.h"
 
 namespace mt::win32 {
@@ -85,14 +86,9 @@ void paint_buffered(Control& control, Draw draw) {
     RECT client{};
     GetClientRect(control.hwnd, &client);
     if (client.right > 0 && client.bottom > 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-        HGDIOBJ old = SelectObject(memory, bitmap);
+        BackBuffer memory(dc, client.right, client.bottom);
         draw(memory, client);
         BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
     }
     EndPaint(control.hwnd, &paint);
 }
@@ -407,9 +403,7 @@ void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {
     int width = place.right - place.left;
     int height = place.bottom - place.top;
     if (width <= 0 || height <= 0) return;
-    HDC memory = CreateCompatibleDC(item.hDC);
-    HBITMAP bitmap = CreateCompatibleBitmap(item.hDC, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    BackBuffer memory(item.hDC, width, height);
     RECT all{0, 0, width, height};
     paint_behind(control, memory, all);
 
@@ -419,9 +413,6 @@ void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {
     if (picture) draw_picture(memory, *picture, all);
 
     BitBlt(item.hDC, place.left, place.top, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
 }
 
 bool should_show(const Control& control) {

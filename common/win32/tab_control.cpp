@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/win32/scoped_gdi.h"
 #include "common/win32/window_state.h"
 
 namespace mt::win32 {
@@ -31,19 +32,8 @@ void frame(HDC dc, const RECT& area, COLORREF colour) {
     DeleteObject(brush);
 }
 
-void paint_tab(Control& tab) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(tab.hwnd, &paint);
-    RECT client{};
-    GetClientRect(tab.hwnd, &client);
-    if (client.right <= 0 || client.bottom <= 0) {
-        EndPaint(tab.hwnd, &paint);
-        return;
-    }
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ old_bitmap = SelectObject(memory, bitmap);
-
+// The strip of tabs and the page's ground, into the memory DC of the tab's client size.
+void draw_tabs(Control& tab, HDC memory, const RECT& client) {
     paint_behind(tab, memory, client);
     int count = static_cast<int>(SendMessageA(tab.hwnd, TCM_GETITEMCOUNT, 0, 0));
     RECT first{};
@@ -54,7 +44,7 @@ void paint_tab(Control& tab) {
     RECT page{client.left, strip_bottom, client.right, client.bottom};
     fill(memory, page, palette_colour(tab, ground));
 
-    HGDIOBJ old_font = SelectObject(memory, tab.font_handle);
+    Selection font(memory, tab.font_handle);
     SetBkMode(memory, TRANSPARENT);
     int selected = static_cast<int>(SendMessageA(tab.hwnd, TCM_GETCURSEL, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -83,13 +73,20 @@ void paint_tab(Control& tab) {
                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
-    SelectObject(memory, old_font);
+}
 
-    const RECT& r = paint.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old_bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+void paint_tab(Control& tab) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(tab.hwnd, &paint);
+    RECT client{};
+    GetClientRect(tab.hwnd, &client);
+    if (client.right > 0 && client.bottom > 0) {
+        BackBuffer memory(dc, client.right, client.bottom);
+        draw_tabs(tab, memory, client);
+        const RECT& r = paint.rcPaint;
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top,
+               SRCCOPY);
+    }
     EndPaint(tab.hwnd, &paint);
 }
 

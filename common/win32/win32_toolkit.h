@@ -75,7 +75,7 @@ public:
     GbkText own_executable_name() override;
     std::vector<ProcessEntry> list_processes() override;
 
-    // Inner working, used by the window procedures of window.cpp and controls.cpp.
+    // Inner working, used by the window procedures of window_procedure.cpp and controls.cpp.
     // Turns a notification of a control (nullptr: the window itself) into its event and calls
     // the bound handler.
     EventResult notify(WindowState& window, Control* control, Notification notification, int x = 0,
@@ -97,9 +97,14 @@ private:
     Control* find(WindowId window, std::string_view control);
     void register_classes();
     bool filter_message(MSG& message);
+    // One message of any of the loops: filtered, translated and dispatched.
+    void dispatch(MSG& message);
     void pump_until_gone(WindowId window);
     void reap();
     void remove_tray_icon(WindowState& window);
+    // Gives back what an open window holds beyond its own window: its tray icon, timers and
+    // browsers. Both ends of a window's life take this path: its destruction and the program's.
+    void release(WindowState& window);
 
     void* context_ = nullptr;
     HINSTANCE instance_ = nullptr;

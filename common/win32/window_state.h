@@ -160,14 +160,25 @@ bool should_show(const Control& control);
 // Shows or hides the control (and a tab's page controls) after its visible flag or page changed.
 void refresh_shown(Control& control);
 
-// window.cpp
+// window_procedure.cpp
 WindowState* window_state_of(HWND hwnd);  // nullptr unless a toolkit window
+
+// menus.cpp
+bool has_menu_bar(const WindowDefinition& def);
+void set_menu_bar(WindowState& window);
 HMENU build_popup_menu(const WindowDefinition& def, std::size_t item);
+// The system-menu commands that a window takes, from the system menu, its keys or the taskbar.
+bool takes_command(const WindowDefinition& def, WPARAM command);
+void trim_system_menu(HWND hwnd, const WindowDefinition& def);
+void close_menus();
+
+// ground.cpp
 COLORREF ground_colour(const WindowState& window);
 // Paints what lies behind `area` of the control (in the control's client coordinates) into dc.
 void paint_behind(Control& control, HDC dc, const RECT& area);
 // Makes the ground of the window's present client size, if it has none of that size.
 void render_ground(WindowState& window);
+void paint_window(WindowState& window);
 
 // tab_control.cpp
 void layout_page_control(Control& control);
