@@ -543,22 +543,23 @@ def screenshot(path, rect=None):
     return path
 
 
-def spread(png_path, rect):
-    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
+def _grey_figure(png_path, rect, fx):
+    """An ImageMagick fx figure of the grey levels (0 black to 1 white) of a part of a screenshot."""
     l, t, r, b = rect
     out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
-                          "-format", "%[fx:standard_deviation]", "info:"],
+                          "-format", f"%[fx:{fx}]", "info:"],
                          check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
     return float(out.decode())
+
+
+def spread(png_path, rect):
+    """Standard deviation of the grey levels of a part of a screenshot: 0 for a flat area."""
+    return _grey_figure(png_path, rect, "standard_deviation")
 
 
 def darkest(png_path, rect):
-    """The lowest grey level (0 black to 1 white) in a part of a screenshot."""
-    l, t, r, b = rect
-    out = subprocess.run(["convert", png_path, "-crop", f"{r - l}x{b - t}+{l}+{t}", "+repage", "-colorspace", "gray",
-                          "-format", "%[fx:minima]", "info:"],
-                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
-    return float(out.decode())
+    """The lowest grey level in a part of a screenshot."""
+    return _grey_figure(png_path, rect, "minima")
 
 
 def differing_pixels(png_a, png_b):
