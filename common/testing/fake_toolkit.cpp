@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "common/property_rules.h"
+
 namespace mt::testing {
 namespace {
 
@@ -24,13 +26,12 @@ struct ControlState {
     bool disabled = false;
     GbkText text;
     bool underline = false;
-    std::int64_t text_colour = no_colour;
-    std::int64_t interval = 0;
-    std::int64_t check_state = 0;
-    std::int64_t current_tab = 0;
+    Colour text_colour = no_colour;
+    int interval = 0;
+    int check_state = 0;
+    int current_tab = 0;
     GbkText address;
-    std::map<std::pair<int, int>, std::int64_t> others;  // properties the fake does not model
-    std::uintptr_t handle = 0;
+    std::uintptr_t handle = 0;  // 0 for a kind without a window of its own
 };
 
 struct WindowState {
@@ -226,9 +227,10 @@ struct FakeToolkit::State {
         return it == w->controls.end() ? nullptr : &it->second;
     }
 
-    // Property access: a missing target is noted for the tests.
+    // Property access: a missing target is noted for the tests. Menu items are no controls.
     ControlState* target(WindowId id, std::string_view name) {
         ControlState* c = control(id, name);
+        if (c && c->kind == ControlKind::MenuItem) c = nullptr;
         if (!c) tk.missing_accesses.emplace_back(id, std::string(name));
         return c;
     }
@@ -266,9 +268,9 @@ struct FakeToolkit::State {
             s.text = GbkText(c.text);
             s.underline = c.font.underline;
             s.text_colour = c.text_colour;
-            s.interval = c.interval;
-            s.check_state = c.check_state;
-            s.handle = next_handle++;
+            s.interval = kept_interval(c.interval);
+            s.check_state = kept_check_state(c.check_state);
+            if (properties_of(c.kind).has_window) s.handle = next_handle++;
         }
         for (const MenuItemDefinition& m : d.menu) {
             ControlState& s = w.controls[m.name];
@@ -276,7 +278,6 @@ struct FakeToolkit::State {
             s.selected = m.selected;
             s.visible = !m.hidden;
             s.text = GbkText(m.caption);
-            s.handle = next_handle++;
         }
         tk.window_log.emplace_back("load", definition.id);
     }
@@ -365,86 +366,75 @@ struct FakeToolkit::State {
         }
     }
 
-    static std::int64_t get_number(const ControlState& c, Property property, int member) {
-        switch (property) {
-            case Property::left:
+    std::int64_t read_slot(const ControlState& c, Slot slot) const {
+        switch (slot) {
+            case Slot::left:
                 return c.left;
-            case Property::top:
+            case Slot::top:
                 return c.top;
-            case Property::width:
+            case Slot::width:
                 return c.width;
-            case Property::height:
+            case Slot::height:
                 return c.height;
-            case Property::visible:
+            case Slot::visible:
                 return c.visible;
-            case Property::disabled:
+            case Slot::disabled:
                 return c.disabled;
-            case Property::caption:
-                return c.kind == ControlKind::Timer ? c.interval : to_integer(c.text);
-            case Property::text_colour:
-                return c.kind == ControlKind::HtmlBrowserBox ? to_integer(c.address)
-                                                             : c.text_colour;
-            case Property::current_tab:
+            case Slot::interval:
+                return c.interval;
+            case Slot::underline:
+                return c.underline;
+            case Slot::text_colour:
+                return c.text_colour == no_colour ? tk.system_text_colour : c.text_colour;
+            case Slot::current_tab:
                 return c.current_tab;
-            case Property::check_state:
+            case Slot::check_state:
                 return c.check_state;
-            case Property::font:
-                if (member == font_underline) return c.underline;
-                break;
+            default:
+                return 0;
         }
-        auto it = c.others.find({static_cast<int>(property), member});
-        return it == c.others.end() ? 0 : it->second;
     }
 
-    static void set_number(ControlState& c, Property property, int member, std::int64_t value) {
-        switch (property) {
-            case Property::left:
-                c.left = static_cast<int>(value);
-                return;
-            case Property::top:
-                c.top = static_cast<int>(value);
-                return;
-            case Property::width:
-                c.width = static_cast<int>(value);
-                return;
-            case Property::height:
-                c.height = static_cast<int>(value);
-                return;
-            case Property::visible:
-                c.visible = value != 0;
-                return;
-            case Property::disabled:
-                c.disabled = value != 0;
-                return;
-            case Property::caption:
-                if (c.kind == ControlKind::Timer) {
-                    c.interval = value;
-                } else {
-                    c.text = to_text(value);
-                }
-                return;
-            case Property::text_colour:
-                if (c.kind == ControlKind::HtmlBrowserBox) {
-                    c.address = to_text(value);
-                } else {
-                    c.text_colour = value;
-                }
-                return;
-            case Property::current_tab:
-                // As TCM_SETCURSEL: no TabChanged, and an index out of range changes nothing.
-                if (value >= 0 && value < c.tab_count) c.current_tab = value;
-                return;
-            case Property::check_state:
-                c.check_state = value;
-                return;
-            case Property::font:
-                if (member == font_underline) {
-                    c.underline = value != 0;
-                    return;
-                }
-                break;
+    static GbkText& text_of(ControlState& c, Slot slot) {
+        return slot == Slot::address ? c.address : c.text;
+    }
+
+    static void write_slot(ControlState& c, Slot slot, std::int64_t value) {
+        if (is_geometry_slot(slot)) {
+            if (properties_of(c.kind).geometry != Geometry::movable) return;
+            Place place = written_place({c.left, c.top, c.width, c.height}, slot, value);
+            c.left = place.left;
+            c.top = place.top;
+            c.width = place.width;
+            c.height = place.height;
+            return;
         }
-        c.others[{static_cast<int>(property), member}] = value;
+        switch (slot) {
+            case Slot::visible:
+                c.visible = kept_flag(value);
+                return;
+            case Slot::disabled:
+                c.disabled = kept_flag(value);
+                return;
+            case Slot::interval:
+                c.interval = kept_interval(value);
+                return;
+            case Slot::underline:
+                c.underline = kept_flag(value);
+                return;
+            case Slot::text_colour:
+                c.text_colour = kept_colour(value);
+                return;
+            case Slot::current_tab:
+                // As TCM_SETCURSEL: no TabChanged.
+                if (takes_tab(value, c.tab_count)) c.current_tab = static_cast<int>(value);
+                return;
+            case Slot::check_state:
+                c.check_state = kept_check_state(value);
+                return;
+            default:
+                return;
+        }
     }
 
     // Can mouse or key input reach this control now?
@@ -644,27 +634,32 @@ std::int64_t FakeToolkit::read_number(WindowId window, std::string_view control,
                                       int member) {
     if (state_->after_end("read_number")) return 0;
     ControlState* c = state_->target(window, control);
-    return c ? State::get_number(*c, property, member) : 0;
+    if (!c) return 0;
+    Slot slot = slot_of(c->kind, property, member);
+    if (is_text_slot(slot)) return to_integer(State::text_of(*c, slot));
+    return state_->read_slot(*c, slot);
 }
 
 GbkText FakeToolkit::read_text(WindowId window, std::string_view control, Property property) {
     if (state_->after_end("read_text")) return {};
     ControlState* c = state_->target(window, control);
     if (!c) return {};
-    if (property == Property::caption && c->kind != ControlKind::Timer) return c->text;
-    if (property == Property::text_colour && c->kind == ControlKind::HtmlBrowserBox) {
-        return c->address;
-    }
-    // A number read as text gives its digits.
-    return to_text(State::get_number(*c, property, whole_value));
+    Slot slot = slot_of(c->kind, property);
+    if (is_text_slot(slot)) return State::text_of(*c, slot);
+    return to_text(state_->read_slot(*c, slot));
 }
 
 void FakeToolkit::write_number(WindowId window, std::string_view control, Property property,
                                std::int64_t value, int member) {
     if (state_->after_end("write_number")) return;
     writes.push_back({window, std::string(control), property, member, value, std::nullopt});
-    if (ControlState* c = state_->target(window, control)) {
-        State::set_number(*c, property, member, value);
+    ControlState* c = state_->target(window, control);
+    if (!c) return;
+    Slot slot = slot_of(c->kind, property, member);
+    if (is_text_slot(slot)) {
+        State::text_of(*c, slot) = to_text(value);
+    } else {
+        State::write_slot(*c, slot, value);
     }
 }
 
@@ -674,12 +669,11 @@ void FakeToolkit::write_text(WindowId window, std::string_view control, Property
     writes.push_back({window, std::string(control), property, whole_value, std::nullopt, value});
     ControlState* c = state_->target(window, control);
     if (!c) return;
-    if (property == Property::caption && c->kind != ControlKind::Timer) {
-        c->text = value;
-    } else if (property == Property::text_colour && c->kind == ControlKind::HtmlBrowserBox) {
-        c->address = value;
+    Slot slot = slot_of(c->kind, property);
+    if (is_text_slot(slot)) {
+        State::text_of(*c, slot) = value;
     } else {
-        State::set_number(*c, property, whole_value, to_integer(value));
+        State::write_slot(*c, slot, to_integer(value));
     }
 }
 
@@ -709,24 +703,15 @@ void FakeToolkit::move_window(WindowId window, std::string_view control, std::op
                               std::optional<int> height) {
     if (state_->after_end("move_window")) return;
     ControlState* c = state_->target(window, control);
-    if (!c) return;
-    int l = c->left, t = c->top, r = c->left + c->width, b = c->top + c->height;
-    if (left) {
-        l = *left;
-        r = *left + c->width;
-    }
-    if (top) {
-        t = *top;
-        b = *top + c->height;
-    }
-    if (width && *width != -1) r = l + *width;
-    if (height && *height != -1) b = t + *height;
-    if (l == c->left && t == c->top && r - l == c->width && b - t == c->height) return;
-    c->left = l;
-    c->top = t;
-    c->width = r - l;
-    c->height = b - t;
-    moves.push_back({window, std::string(control), l, t, r - l, b - t});
+    if (!c || properties_of(c->kind).geometry != Geometry::movable) return;
+    Place was{c->left, c->top, c->width, c->height};
+    Place now = moved_place(was, left, top, width, height);
+    if (now == was) return;
+    c->left = now.left;
+    c->top = now.top;
+    c->width = now.width;
+    c->height = now.height;
+    moves.push_back({window, std::string(control), now.left, now.top, now.width, now.height});
 }
 
 bool FakeToolkit::set_tray_icon(WindowId window, std::string_view ico_bytes, const GbkText& tip) {

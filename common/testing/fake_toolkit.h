@@ -115,6 +115,8 @@ public:
     std::vector<ProcessEntry> processes;
     GbkText executable_name = "program.exe";
     std::uint32_t ticks = 1000;  // tick_count; tests move it
+    // What an unset text colour reads as: the system's window-text colour, black by default.
+    Colour system_text_colour = black;
     int cursor_screen_x = 0;
     int cursor_screen_y = 0;
     std::map<std::string, std::string, std::less<>> resources;

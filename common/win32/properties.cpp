@@ -3,24 +3,20 @@
 // The headers below need the types of windows.h.
 #include <commctrl.h>
 
+#include "common/property_rules.h"
 #include "common/win32/messages.h"
 #include "common/win32/window_state.h"
 
 namespace mt::win32 {
 namespace {
 
-bool is_geometry(Property property) {
-    return property == Property::left || property == Property::top || property == Property::width ||
-           property == Property::height;
-}
-
-std::int64_t geometry_of(const RECT& place, Property property) {
-    switch (property) {
-        case Property::left:
+std::int64_t geometry_of(const RECT& place, Slot side) {
+    switch (side) {
+        case Slot::left:
             return place.left;
-        case Property::top:
+        case Slot::top:
             return place.top;
-        case Property::width:
+        case Slot::width:
             return place.right - place.left;
         default:
             return place.bottom - place.top;
@@ -47,13 +43,13 @@ void set_interval(Control& control, std::int64_t interval) {
     HWND owner = control.window->hwnd;
     UINT_PTR id = first_timer_id + control.index;
     KillTimer(owner, id);
-    control.interval = interval > 0 ? static_cast<int>(interval) : 0;
+    control.interval = kept_interval(interval);
     if (control.interval > 0) SetTimer(owner, id, static_cast<UINT>(control.interval), nullptr);
 }
 
 void select_tab(Control& tab, std::int64_t page) {
     int count = static_cast<int>(SendMessageA(tab.hwnd, TCM_GETITEMCOUNT, 0, 0));
-    if (page < 0 || page >= count) return;
+    if (!takes_tab(page, count)) return;
     // TCM_SETCURSEL sends no TCN_SELCHANGE: a written tab raises no TabChanged.
     SendMessageA(tab.hwnd, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     show_page(tab, static_cast<int>(page));
@@ -87,123 +83,92 @@ void set_text(const Control* control, HWND hwnd, const GbkText& value) {
 
 }  // namespace
 
-std::int64_t Win32Toolkit::read_number(WindowId id, std::string_view name, Property property,
-                                       int member) {
-    WindowState* window = find(id);
-    if (!window) return 0;
-    if (name.empty()) {
+// The number a slot holds; text slots are read by read_slot_text.
+std::int64_t Win32Toolkit::read_slot(WindowState& window, Control* control, Slot slot) {
+    HWND hwnd = control ? control->hwnd : window.hwnd;
+    if (is_geometry_slot(slot)) {
         RECT place{};
-        GetWindowRect(window->hwnd, &place);
-        if (is_geometry(property)) return geometry_of(place, property);
-        if (property == Property::visible) return IsWindowVisible(window->hwnd) ? 1 : 0;
-        if (property == Property::disabled) return IsWindowEnabled(window->hwnd) ? 0 : 1;
-        if (property == Property::caption) return to_integer(read_text(id, name, property));
-        return 0;
+        if (control) {
+            place = place_of(*control);
+        } else {
+            GetWindowRect(window.hwnd, &place);
+        }
+        return geometry_of(place, slot);
     }
-    Control* control = find(id, name);
-    if (!control) return 0;
-    ControlKind kind = control->def->kind;
-    if (is_geometry(property)) return geometry_of(place_of(*control), property);
-    switch (property) {
-        case Property::visible:
+    switch (slot) {
+        case Slot::visible:
+            if (!control) return IsWindowVisible(window.hwnd) ? 1 : 0;
             return control->visible ? 1 : 0;
-        case Property::disabled:
-            return control->hwnd && !IsWindowEnabled(control->hwnd) ? 1 : 0;
-        case Property::caption:
-            if (kind == ControlKind::Timer) return control->interval;
-            return to_integer(read_text(id, name, property));
-        case Property::font:
-            return member == font_underline || member == whole_value ? control->font.underline : 0;
-        case Property::text_colour:
+        case Slot::disabled:
+            return hwnd && !IsWindowEnabled(hwnd) ? 1 : 0;
+        case Slot::interval:
+            return control->interval;
+        case Slot::underline:
+            return control->font.underline ? 1 : 0;
+        case Slot::text_colour:
             return control->text_colour == no_colour ? GetSysColor(COLOR_WINDOWTEXT)
                                                      : control->text_colour;
-        case Property::current_tab:
-            return kind == ControlKind::TabControl ? control->current_tab : 0;
-        case Property::check_state:
-            return control->hwnd && SendMessageA(control->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        case Slot::current_tab:
+            return control->current_tab;
+        case Slot::check_state:
+            return hwnd && SendMessageA(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
         default:
             return 0;
     }
 }
 
-GbkText Win32Toolkit::read_text(WindowId id, std::string_view name, Property property) {
-    WindowState* window = find(id);
-    if (!window) return {};
-    Control* control = name.empty() ? nullptr : find(id, name);
-    if (!name.empty() && !control) return {};
-    if (property == Property::caption) {
-        if (control && control->def->kind == ControlKind::Timer) {
-            return to_text(static_cast<std::int64_t>(control->interval));
-        }
-        return window_text(control ? control->hwnd : window->hwnd);
-    }
-    if (property == Property::text_colour && control &&
-        control->def->kind == ControlKind::HtmlBrowserBox) {
-        return control->address;
-    }
-    return to_text(read_number(id, name, property));
+GbkText Win32Toolkit::read_slot_text(WindowState& window, Control* control, Slot slot) {
+    if (slot == Slot::address) return control->address;
+    return window_text(control ? control->hwnd : window.hwnd);
 }
 
-void Win32Toolkit::write_number(WindowId id, std::string_view name, Property property,
-                                std::int64_t value, int member) {
-    WindowState* window = find(id);
-    if (!window) return;
-    if (is_geometry(property)) {
+void Win32Toolkit::write_slot(WindowState& window, Control* control, Slot slot,
+                              std::int64_t value) {
+    HWND hwnd = control ? control->hwnd : window.hwnd;
+    ControlKind kind = control ? control->def->kind : ControlKind::Window;
+    if (is_geometry_slot(slot)) {
+        if (properties_of(kind).geometry != Geometry::movable) return;
         int v = static_cast<int>(value);
-        move_window(id, name, property == Property::left ? std::optional<int>(v) : std::nullopt,
-                    property == Property::top ? std::optional<int>(v) : std::nullopt,
-                    property == Property::width ? std::optional<int>(v) : std::nullopt,
-                    property == Property::height ? std::optional<int>(v) : std::nullopt);
+        std::optional<int> keep;
+        move_window(window.def.id, control ? control->name() : std::string_view{},
+                    slot == Slot::left ? std::optional<int>(v) : keep,
+                    slot == Slot::top ? std::optional<int>(v) : keep,
+                    slot == Slot::width ? std::optional<int>(v) : keep,
+                    slot == Slot::height ? std::optional<int>(v) : keep);
         return;
     }
-    if (name.empty()) {
-        if (property == Property::visible) {
-            if (window->created) {
-                show_window(window->hwnd, value != 0);
+    switch (slot) {
+        case Slot::visible:
+            if (control) {
+                control->visible = kept_flag(value);
+                refresh_shown(*control);
+            } else if (window.created) {
+                show_window(window.hwnd, kept_flag(value));
             } else {
-                window->shown_when_created = value != 0;
-            }
-        }
-        if (property == Property::disabled) EnableWindow(window->hwnd, value == 0);
-        if (property == Property::caption) write_text(id, name, property, to_text(value));
-        return;
-    }
-    Control* control = find(id, name);
-    if (!control) return;
-    ControlKind kind = control->def->kind;
-    switch (property) {
-        case Property::visible:
-            control->visible = value != 0;
-            refresh_shown(*control);
-            break;
-        case Property::disabled:
-            if (control->hwnd) EnableWindow(control->hwnd, value == 0);
-            break;
-        case Property::caption:
-            if (kind == ControlKind::Timer) {
-                set_interval(*control, value);
-            } else {
-                write_text(id, name, property, to_text(value));
+                window.shown_when_created = kept_flag(value);
             }
             break;
-        case Property::font:
-            if (member == font_underline || member == whole_value) {
-                control->font.underline = value != 0;
-                apply_font(*control);
-            }
+        case Slot::disabled:
+            if (hwnd) EnableWindow(hwnd, !kept_flag(value));
             break;
-        case Property::text_colour:
-            if (kind == ControlKind::HtmlBrowserBox) break;
-            control->text_colour = static_cast<Colour>(value);
-            if (control->hwnd) InvalidateRect(control->hwnd, nullptr, FALSE);
+        case Slot::interval:
+            set_interval(*control, value);
             break;
-        case Property::current_tab:
-            if (kind == ControlKind::TabControl) select_tab(*control, value);
+        case Slot::underline:
+            control->font.underline = kept_flag(value);
+            apply_font(*control);
             break;
-        case Property::check_state:
-            if (control->hwnd) {
-                SendMessageA(control->hwnd, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED,
-                             0);
+        case Slot::text_colour:
+            control->text_colour = kept_colour(value);
+            if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+            break;
+        case Slot::current_tab:
+            select_tab(*control, value);
+            break;
+        case Slot::check_state:
+            if (hwnd) {
+                SendMessageA(hwnd, BM_SETCHECK,
+                             kept_check_state(value) ? BST_CHECKED : BST_UNCHECKED, 0);
             }
             break;
         default:
@@ -211,27 +176,66 @@ void Win32Toolkit::write_number(WindowId id, std::string_view name, Property pro
     }
 }
 
-void Win32Toolkit::write_text(WindowId id, std::string_view name, Property property,
-                              const GbkText& value) {
-    WindowState* window = find(id);
-    if (!window) return;
-    Control* control = name.empty() ? nullptr : find(id, name);
-    if (!name.empty() && !control) return;
-    if (property == Property::caption) {
-        if (control && control->def->kind == ControlKind::Timer) {
-            set_interval(*control, to_integer(value));
-        } else if (HWND hwnd = control ? control->hwnd : window->hwnd) {
-            set_text(control, hwnd, value);
-        }
-        return;
-    }
-    if (property == Property::text_colour && control &&
-        control->def->kind == ControlKind::HtmlBrowserBox) {
+void Win32Toolkit::write_slot_text(WindowState& window, Control* control, Slot slot,
+                                   const GbkText& value) {
+    if (slot == Slot::address) {
         control->address = value;
         if (control->browser) navigate(control->browser, value);
         return;
     }
-    write_number(id, name, property, to_integer(value));
+    if (HWND hwnd = control ? control->hwnd : window.hwnd) set_text(control, hwnd, value);
+}
+
+bool Win32Toolkit::find_target(WindowId id, std::string_view name, WindowState*& window,
+                               Control*& control) {
+    window = find(id);
+    control = window && !name.empty() ? find(id, name) : nullptr;
+    return window && (name.empty() || control);
+}
+
+std::int64_t Win32Toolkit::read_number(WindowId id, std::string_view name, Property property,
+                                       int member) {
+    WindowState* window = nullptr;
+    Control* control = nullptr;
+    if (!find_target(id, name, window, control)) return 0;
+    Slot slot = slot_of(control ? control->def->kind : ControlKind::Window, property, member);
+    if (is_text_slot(slot)) return to_integer(read_slot_text(*window, control, slot));
+    return read_slot(*window, control, slot);
+}
+
+GbkText Win32Toolkit::read_text(WindowId id, std::string_view name, Property property) {
+    WindowState* window = nullptr;
+    Control* control = nullptr;
+    if (!find_target(id, name, window, control)) return {};
+    Slot slot = slot_of(control ? control->def->kind : ControlKind::Window, property);
+    if (is_text_slot(slot)) return read_slot_text(*window, control, slot);
+    return to_text(read_slot(*window, control, slot));
+}
+
+void Win32Toolkit::write_number(WindowId id, std::string_view name, Property property,
+                                std::int64_t value, int member) {
+    WindowState* window = nullptr;
+    Control* control = nullptr;
+    if (!find_target(id, name, window, control)) return;
+    Slot slot = slot_of(control ? control->def->kind : ControlKind::Window, property, member);
+    if (is_text_slot(slot)) {
+        write_slot_text(*window, control, slot, to_text(value));
+    } else {
+        write_slot(*window, control, slot, value);
+    }
+}
+
+void Win32Toolkit::write_text(WindowId id, std::string_view name, Property property,
+                              const GbkText& value) {
+    WindowState* window = nullptr;
+    Control* control = nullptr;
+    if (!find_target(id, name, window, control)) return;
+    Slot slot = slot_of(control ? control->def->kind : ControlKind::Window, property);
+    if (is_text_slot(slot)) {
+        write_slot_text(*window, control, slot, value);
+    } else {
+        write_slot(*window, control, slot, to_integer(value));
+    }
 }
 
 void Win32Toolkit::move_window(WindowId id, std::string_view name, std::optional<int> left,
@@ -248,17 +252,10 @@ void Win32Toolkit::move_window(WindowId id, std::string_view name, std::optional
     } else {
         GetWindowRect(hwnd, &current);
     }
-    RECT next = current;
-    if (left) {
-        next.left = *left;
-        next.right = *left + (current.right - current.left);
-    }
-    if (top) {
-        next.top = *top;
-        next.bottom = *top + (current.bottom - current.top);
-    }
-    if (width && *width != -1) next.right = next.left + *width;
-    if (height && *height != -1) next.bottom = next.top + *height;
+    Place was{current.left, current.top, current.right - current.left,
+              current.bottom - current.top};
+    Place now = moved_place(was, left, top, width, height);
+    RECT next{now.left, now.top, now.left + now.width, now.top + now.height};
     if (EqualRect(&next, &current)) return;
     if (control && control->tab) {
         RECT area = page_area(*control->tab);

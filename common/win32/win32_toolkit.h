@@ -16,6 +16,10 @@
 #include "common/toolkit.h"
 #include "common/window_definition.h"
 
+namespace mt {
+enum class Slot;
+}
+
 namespace mt::win32 {
 
 struct WindowState;
@@ -94,6 +98,13 @@ public:
 private:
     POINT cursor() const;
     WindowState* find(WindowId window);
+    // The window and, unless `control` is "", its control; false when either is missing.
+    bool find_target(WindowId id, std::string_view name, WindowState*& window, Control*& control);
+    // properties.cpp: one slot of the window (control nullptr) or of a control.
+    std::int64_t read_slot(WindowState& window, Control* control, Slot slot);
+    GbkText read_slot_text(WindowState& window, Control* control, Slot slot);
+    void write_slot(WindowState& window, Control* control, Slot slot, std::int64_t value);
+    void write_slot_text(WindowState& window, Control* control, Slot slot, const GbkText& value);
     Control* find(WindowId window, std::string_view control);
     void register_classes();
     bool filter_message(MSG& message);

@@ -352,6 +352,19 @@ class LifetimeTest(ToolkitCase):
                    f"the window at {moved} (now {self.driver.winfo(self.a).rect})")
 
 
+class ContractTest(ToolkitCase):
+    def test_win32_toolkit_keeps_the_contract(self):
+        self.driver.click(self.child(text="契约").hwnd)
+        done = wait_until(lambda: [l for l in self.log() if l.startswith("契约 ")], 20,
+                          "the contract to run")
+        loaded, cases, failed = map(int, done[0].split()[1:])
+        broken = [l for l in self.log() if l.startswith("契约不符")]
+        print(f"\ncontract: {cases} cases, {failed} broken")
+        self.assertEqual((loaded, failed), (1, 0), "\n".join(broken))
+        self.assertEqual(broken, [])
+        wait_until(lambda: not self.window_exists("契约"), 10, "the contract window to go")
+
+
 class BrowserBoxTest(bench.BenchCase):
     def test_writing_the_address_loads_the_page_unseen(self):
         server = self.start_server(os.path.join(bench.HERE, "fixtures", "bench"))

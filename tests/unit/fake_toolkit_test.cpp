@@ -147,8 +147,6 @@ TEST_F(FakeToolkitTest, LoadGivesEveryControlItsDesignProperties) {
         {"时钟1", interval, whole_value, 5000},
         {"选择夹1", Property::current_tab, whole_value, 0},
         {"选择框1", Property::check_state, whole_value, 1},
-        {"退出", Property::visible, whole_value, 1},
-        {"藏项", Property::visible, whole_value, 0},
     };
     for (const Case& c : numbers) {
         EXPECT_EQ(tk.read_number(main_id, c.control, c.property, c.member), c.expected)
@@ -162,7 +160,7 @@ TEST_F(FakeToolkitTest, LoadGivesEveryControlItsDesignProperties) {
     const TextCase texts[] = {
         {"", Property::caption, "主窗口"}, {"按钮1", Property::caption, "下一篇"},
         {"编辑框1", content, "正文"},      {"浏览框1", address, ""},
-        {"时钟1", interval, "5000"},       {"退出", Property::caption, "退出"},
+        {"时钟1", interval, "5000"},
     };
     for (const TextCase& c : texts) {
         EXPECT_EQ(tk.read_text(main_id, c.control, c.property), c.expected) << c.control;

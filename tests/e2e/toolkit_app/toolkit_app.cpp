@@ -8,6 +8,7 @@
 #include "common/toolkit.h"
 #include "common/win32/program_toolkit.h"
 #include "common/window_definition.h"
+#include "tests/contract/toolkit_contract.h"
 
 namespace {
 
@@ -159,6 +160,17 @@ void on_timer_stop(App& app, const Event& e) {
 }
 
 void on_face_button(App& app, const Event&) { log_line(app, "图片按钮 单击"); }
+
+// The toolkit contract on its own window, which goes again once the table has run.
+void on_contract(App& app, const Event& e) {
+    bool loaded = e.toolkit.load_window(contract::contract_window(), false);
+    std::vector<std::string> failures = contract::run_contract(e.toolkit);
+    for (const std::string& failure : failures) log_line(app, "契约不符 " + GbkText(failure));
+    e.toolkit.destroy_window(contract::contract_window_id);
+    log_line(app, GbkText("契约 ") + number(loaded) + " " +
+                      number(static_cast<std::int64_t>(contract::contract_case_count())) + " " +
+                      number(static_cast<std::int64_t>(failures.size())));
+}
 
 void on_menu_one(App& app, const Event& e) { log_line(app, GbkText("菜单 ") + GbkText(e.control)); }
 
@@ -341,6 +353,14 @@ const WindowDefinition window_a_definition = {
             off_box("计数", 210, 20, "0"),
             off_box("标签移动", 240, 20, "0"),
             off_box("窗口移动", 270, 20, "0"),
+            {.kind = ControlKind::Button,
+             .name = "按钮契约",
+             .left = 600,
+             .top = 350,
+             .width = 70,
+             .height = 24,
+             .text = "契约",
+             .events = {{EventKind::Clicked, handler<&on_contract>}}},
             {.kind = ControlKind::HtmlBrowserBox,
              .name = "超文本浏览框1",
              .left = 700,
