@@ -140,6 +140,12 @@ struct ControlDefinition {
     bool vertical_scroll = false;
     bool border = false;
     bool hide_selection = true;
+    // What the box refuses its user: its context menu (right click, Shift+F10) and the copy
+    // command (Ctrl+C as well); and a press that reaches the box hides its caret first, which
+    // works only once the box owns the caret.
+    bool no_context_menu = false;
+    bool no_copy = false;
+    bool press_hides_caret = false;
     // Timer interval in ms (0 stopped), CheckBox state (1 ticked)
     int interval = 0;
     int check_state = 0;
@@ -171,7 +177,7 @@ struct WindowDefinition {
     bool movable = false;
     bool drag_anywhere = false;
     bool taskbar = true;
-    bool control_box = true;  // the system menu, of Alt+Space and the taskbar button
+    bool control_box = true;        // the system menu, of Alt+Space and the taskbar button
     Colour background = no_colour;  // no_colour: the system's button face
     const char* background_picture = nullptr;
     PictureRule picture_rule = PictureRule::Stretch;

@@ -15,7 +15,6 @@ void on_main_window_created(ReaderApp& app, const Event& e);
 bool pick_random_article_number(ReaderApp& app, int tab);
 void on_next_article_clicked(ReaderApp& app, const Event& e);
 void on_tab_changed(ReaderApp& app, const Event& e);
-void on_article_box_pressed(ReaderApp& app, const Event& e);
 
 // Tray icon and its menu.
 void on_tray_event(ReaderApp& app, const Event& e);

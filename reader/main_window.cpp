@@ -25,9 +25,12 @@ ControlDefinition article_box(int tab) {
         .vertical_scroll = true,
         .border = false,
         .hide_selection = true,
+        // Read, scrolled and selected, never copied out.
+        .no_context_menu = true,
+        .no_copy = true,
+        .press_hides_caret = true,
         .parent = names::tabs,
         .page = tab,
-        .events = {{EventKind::LeftButtonPressed, handler<&on_article_box_pressed>}},
     };
 }
 

@@ -61,8 +61,6 @@ struct ReaderApp {
     int dragging = 0;
     int last_cursor_x = 0;
     int last_cursor_y = 0;
-    // The former procedure of the article boxes; all of them had the same one.
-    std::uintptr_t saved_window_proc = 0;
 };
 
 }  // namespace mt::reader

@@ -1,7 +1,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "reader/article_box_filter.h"
 #include "reader/handlers.h"
 #include "settings.h"
 
@@ -91,11 +90,6 @@ void on_main_window_created(ReaderApp& app, const Event&) {
     }
 
     tk.write_text(w, names::header, Property::caption, app.config.startup_phrase);
-
-    for (const auto& category : category_table) {
-        std::uintptr_t handle = tk.window_handle_of(w, category.article_box);
-        app.saved_window_proc = subclass_article_box(handle, app.saved_window_proc);
-    }
 
     if (app.config.update_flag == "2") {
         tk.show_message("墨桐轩美文已有新版本更新！请登入墨桐轩官方网站进行下载。", buttons_ok,

@@ -481,8 +481,13 @@ void FakeToolkit::click(WindowId window, std::string_view control) {
 bool FakeToolkit::press(WindowId window, std::string_view control, int x, int y) {
     State::ActionScope scope(*state_);
     if (!state_->input_target(window, control)) return false;
-    return state_->raise(window, control, EventKind::LeftButtonPressed, x, y, mk_lbutton) ==
-           EventResult::Default;
+    if (state_->raise(window, control, EventKind::LeftButtonPressed, x, y, mk_lbutton) !=
+        EventResult::Default) {
+        return false;
+    }
+    const ControlDefinition* def = definition_of(window, control);
+    if (def && def->press_hides_caret) carets_hidden.emplace_back(window, std::string(control));
+    return true;
 }
 
 void FakeToolkit::release(WindowId window, std::string_view control, int x, int y) {
@@ -558,6 +563,15 @@ void FakeToolkit::fail_http(const GbkText& address) {
 bool FakeToolkit::is_shown(WindowId window) {
     WindowState* w = state_->window(window);
     return w && w->created && w->controls[""].visible;
+}
+
+const ControlDefinition* FakeToolkit::definition_of(WindowId window, std::string_view control) {
+    WindowState* w = state_->window(window);
+    if (!w) return nullptr;
+    for (const ControlDefinition& c : w->definition.controls) {
+        if (c.name == control) return &c;
+    }
+    return nullptr;
 }
 
 bool FakeToolkit::has_tray_icon(WindowId window) {

@@ -156,6 +156,8 @@ public:
     std::map<std::string, std::string> files;                  // write_file results by path
     std::vector<RecordedWrite> writes;
     std::vector<std::pair<WindowId, std::string>> focus_calls;
+    // Presses that hid a box's caret (its press_hides_caret option), in order.
+    std::vector<std::pair<WindowId, std::string>> carets_hidden;
     std::vector<RecordedMove> moves;
     // The file, registry, process and shell calls, and destroy_window requests, in order, as
     // "call argument...", e.g. "delete_file C:\x.lnk", "delete_registry_item 4 SOFTWARE\x".
@@ -178,6 +180,8 @@ public:
     bool event_limit_reached = false;
 
     bool is_shown(WindowId window);  // loaded, Created done, visible, not destroyed
+    // The definition an open window's control was built from; nullptr when there is none.
+    const ControlDefinition* definition_of(WindowId window, std::string_view control);
     bool has_tray_icon(WindowId window);
     // Loads and destructions carried out, in order, for checks of page changes.
     // end_program logs no destructions.

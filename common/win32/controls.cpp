@@ -179,6 +179,7 @@ LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM
                 toolkit.notify(window, &control, Notification::ButtonDown, mouse_x(lparam),
                                mouse_y(lparam), static_cast<int>(wparam));
             if (result == EventResult::DropPress || window.dead) return 0;
+            if (control.def->press_hides_caret) HideCaret(hwnd);
             // An owner-drawn button takes the second press of a double click for BN_DOUBLECLICKED
             // and would lose that click.
             if (message == WM_LBUTTONDBLCLK && has_picture_face(control)) message = WM_LBUTTONDOWN;
@@ -205,6 +206,12 @@ LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM
                 control.hover = false;
                 InvalidateRect(hwnd, nullptr, FALSE);
             }
+            break;
+        case WM_CONTEXTMENU:
+            if (control.def->no_context_menu) return 0;
+            break;
+        case WM_COPY:
+            if (control.def->no_copy) return 0;
             break;
         case WM_SETCURSOR:
             if (control.def->cursor == Cursor::Hand && LOWORD(lparam) == HTCLIENT) {

@@ -17,6 +17,8 @@ THEME_BLUE = (106, 186, 223)
 BM_GETCHECK = 0xF0
 VK_ESCAPE = 0x1B
 GWLP_WNDPROC = -4
+EM_SETSEL = 0xB1
+WM_COPY = 0x301
 
 # Window A's off-window boxes, by their place in the window (left, top).
 LOG_BOX = (600, 0)
@@ -204,6 +206,17 @@ class EventsTest(ToolkitCase):
         path = self.shot("replaced-procedure")
         self.assertEqual(colour_at(path, box.screen_rect[0] + 150, box.screen_rect[1] + 70),
                          THEME_BLUE)
+
+    def test_copy_is_refused_only_by_a_box_that_says_so(self):
+        # 编辑框2 refuses the copy command as a control option, 编辑框3 has none.
+        for text, refused in [("第二页的内容", True), ("第三页的内容", False)]:
+            with self.subTest(text):
+                box = self.child(text=text)
+                self.driver.clip_set("剪贴板原样")
+                self.driver.send(box.hwnd, EM_SETSEL, 0, -1)
+                self.driver.send(box.hwnd, WM_COPY)
+                wanted = "剪贴板原样" if refused else text
+                self.assertEqual(self.driver.clip_get(), bench.gbk(wanted))
 
     def test_handler_returning_false_drops_the_press(self):
         cases = [

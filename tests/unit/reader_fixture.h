@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/testing/fake_toolkit.h"
-#include "reader/article_box_filter.h"
 #include "reader/main_window.h"
 #include "reader/reader_app.h"
 #include "settings.h"
@@ -33,7 +32,6 @@ inline GbkText article_prefix(int tab) {
 class ReaderTest : public ::testing::Test {
 protected:
     ReaderTest() {
-        host_filter_log() = {};
         fake.executable_name = "墨桐轩美文.exe";
         fake.processes = {{.process_id = 4, .exe_name = "explorer.exe"},
                           {.process_id = 8, .exe_name = "墨桐轩美文.exe"}};

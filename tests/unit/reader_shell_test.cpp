@@ -1,5 +1,8 @@
 // Tray, window shell and network watch: each handler is a few lines; these check the bindings and
 // the few decisions they make.
+#include <algorithm>
+#include <iterator>
+
 #include "reader_fixture.h"
 
 namespace mt::reader {
@@ -139,11 +142,28 @@ TEST_F(ShellTest, AdvertisementUnderline) {
 TEST_F(ShellTest, ArticleBoxPressHidesItsOwnCaret) {
     for (const char* box : article_boxes) {
         SCOPED_TRACE(box);
-        host_filter_log().carets_hidden.clear();
+        fake.carets_hidden.clear();
         EXPECT_TRUE(fake.press(main_window_id, box));  // the box still takes the press
-        EXPECT_EQ(host_filter_log().carets_hidden,
-                  std::vector<std::uintptr_t>{fake.window_handle_of(main_window_id, box)});
+        EXPECT_EQ(fake.carets_hidden,
+                  (std::vector<std::pair<WindowId, std::string>>{{main_window_id, box}}));
     }
+}
+
+// Only the ten article boxes refuse their context menu and the copy command and hide their
+// caret on a press.
+TEST_F(ShellTest, OnlyTheArticleBoxesCarryTheFilterOptions) {
+    const WindowDefinition& window = reader_main_window();
+    int filtered = 0;
+    for (const ControlDefinition& c : window.controls) {
+        bool article_box = std::find(std::begin(article_boxes), std::end(article_boxes),
+                                     std::string_view(c.name)) != std::end(article_boxes);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.no_context_menu, article_box);
+        EXPECT_EQ(c.no_copy, article_box);
+        EXPECT_EQ(c.press_hides_caret, article_box);
+        filtered += article_box;
+    }
+    EXPECT_EQ(filtered, 10);
 }
 
 TEST_F(ShellTest, NetworkWatch) {

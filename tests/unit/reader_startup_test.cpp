@@ -65,13 +65,6 @@ TEST_F(StartupTest, FetchesTheConfigurationInOrderAndFillsTheWindow) {
     EXPECT_EQ(app.last_cursor_y, 654);
     for (const char* box : article_boxes) EXPECT_EQ(text(box), "");
 
-    std::vector<std::uintptr_t> box_handles;
-    for (const char* box : article_boxes) {
-        box_handles.push_back(fake.window_handle_of(main_window_id, box));
-    }
-    EXPECT_EQ(host_filter_log().subclassed, box_handles);
-    EXPECT_EQ(app.saved_window_proc, host_edit_box_procedure);
-
     EXPECT_TRUE(fake.messages.empty());
     EXPECT_TRUE(fake.is_shown(main_window_id));
     EXPECT_TRUE(fake.missing_accesses.empty());
@@ -150,7 +143,6 @@ TEST_F(StartupTest, OfflineRoadGoesOnAndThenEnds) {
     EXPECT_EQ(fake.messages[0].title, "墨桐轩温馨提示");
     // Steps 5 to 16 ran against the window whose destruction was only asked for.
     EXPECT_EQ(fake.http_requests.size(), 27u);
-    EXPECT_EQ(host_filter_log().subclassed.size(), 10u);
     EXPECT_EQ(writes_to(names::header).size(), 1u);
     EXPECT_EQ(writes_to(names::ad_link).size(), 2u);  // width and caption
     EXPECT_EQ(app.config.startup_phrase, "phrase");

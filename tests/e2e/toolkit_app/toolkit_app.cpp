@@ -196,7 +196,7 @@ ControlDefinition button(const char* name, const char* text, int left, HandlerFn
             .events = {{EventKind::Clicked, on_click}}};
 }
 
-ControlDefinition page_box(const char* name, int page, const char* text) {
+ControlDefinition page_box(const char* name, int page, const char* text, bool refusing = false) {
     return {.kind = ControlKind::EditBox,
             .name = name,
             .width = 280,
@@ -209,6 +209,8 @@ ControlDefinition page_box(const char* name, int page, const char* text) {
             .multi_line = true,
             .read_only = true,
             .vertical_scroll = true,
+            .no_context_menu = refusing,
+            .no_copy = refusing,
             .parent = "选择夹1",
             .page = page,
             .events = {{EventKind::LeftButtonPressed, handler<&on_edit_pressed>}}};
@@ -295,7 +297,7 @@ const WindowDefinition window_a_definition = {
              .palette = {theme_blue, white, black, rgb(236, 236, 236)},
              .events = {{EventKind::TabChanged, handler<&on_tab_changed>}}},
             page_box("编辑框1", 0, "第一页的内容"),
-            page_box("编辑框2", 1, "第二页的内容"),
+            page_box("编辑框2", 1, "第二页的内容", true),
             page_box("编辑框3", 2, "第三页的内容"),
             {.kind = ControlKind::CheckBox,
              .name = "选择框1",
