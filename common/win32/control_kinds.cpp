@@ -1,5 +1,6 @@
-// The two tables of the toolkit: control kind → window class and styles, and (notification,
-// control kind) → event. Every control kind reports its events through the second one.
+// The two tables of the toolkit: control kind → the kind's own traits (each in the kind's file),
+// and (notification, control kind) → event. Every control kind reports its events through the
+// second one.
 #include <windows.h>
 // The headers below need the types of windows.h.
 #include <commctrl.h>
@@ -13,30 +14,35 @@
 namespace mt::win32 {
 namespace {
 
-constexpr std::array<KindTraits, control_kind_count> kind_table{{
-    {ControlKind::Window, nullptr, 0, 0},
-    {ControlKind::MenuItem, nullptr, 0, 0},
-    {ControlKind::EditBox, "EDIT", ES_LEFT, 0},
-    {ControlKind::PictureBox, surface_class_name, 0, 0},
-    {ControlKind::Label, surface_class_name, 0, 0},
-    {ControlKind::TransparentLabel, surface_class_name, 0, 0},
-    {ControlKind::CheckBox, "BUTTON", BS_AUTOCHECKBOX | BS_VCENTER, 0},
-    {ControlKind::GroupBox, "BUTTON", BS_GROUPBOX, 0},
-    {ControlKind::Timer, nullptr, 0, 0},
-    {ControlKind::PictureButton, "BUTTON", BS_OWNERDRAW, 0},
-    {ControlKind::Button, "BUTTON", BS_PUSHBUTTON, 0},
-    {ControlKind::TabControl, WC_TABCONTROLA, TCS_SINGLELINE | TCS_FOCUSNEVER, 0},
-    {ControlKind::HtmlBrowserBox, surface_class_name, 0, 0},
-}};
+const KindTraits window_kind{.kind = ControlKind::Window};
+const KindTraits menu_item_kind{.kind = ControlKind::MenuItem};
 
-constexpr bool table_follows_enumeration() {
-    for (std::size_t i = 0; i < kind_table.size(); ++i) {
-        if (static_cast<std::size_t>(kind_table[i].kind) != i) return false;
-    }
-    return true;
+// Every kind once; the table below places each row at its kind.
+const auto kind_rows = std::to_array<const KindTraits*>({
+    &window_kind,
+    &menu_item_kind,
+    &edit_box_kind,
+    &picture_box_kind,
+    &label_kind,
+    &transparent_label_kind,
+    &check_box_kind,
+    &group_box_kind,
+    &timer_kind,
+    &picture_button_kind,
+    &button_kind,
+    &tab_control_kind,
+    &browser_box_kind,
+});
+static_assert(kind_rows.size() == control_kind_count, "one row for every control kind");
+
+const std::array<const KindTraits*, control_kind_count>& kind_table() {
+    static const auto table = [] {
+        std::array<const KindTraits*, control_kind_count> by_kind{};
+        for (const KindTraits* row : kind_rows) by_kind[static_cast<std::size_t>(row->kind)] = row;
+        return by_kind;
+    }();
+    return table;
 }
-static_assert(table_follows_enumeration(), "kind_table must list the kinds in enumeration order");
-static_assert(static_cast<int>(ControlKind::HtmlBrowserBox) + 1 == control_kind_count);
 
 constexpr unsigned bit(ControlKind kind) { return 1u << static_cast<unsigned>(kind); }
 // Every kind that has a window of its own receives the mouse.
@@ -68,7 +74,9 @@ constexpr EventRoute event_routes[] = {
 
 }  // namespace
 
-const KindTraits& traits_of(ControlKind kind) { return kind_table[static_cast<std::size_t>(kind)]; }
+const KindTraits& traits_of(ControlKind kind) {
+    return *kind_table()[static_cast<std::size_t>(kind)];
+}
 
 bool is_surface(ControlKind kind) {
     // By bytes: every source file may hold its own copy of the class name's literal.

@@ -1,12 +1,13 @@
-// Child controls: creation from their definitions, the one subclass procedure that reports their
-// mouse events, the toolkit's own surfaces (labels, picture boxes, browser boxes), colours and
-// picture faces.
+// Child controls: creation from their definitions through the kind's traits, the one subclass
+// procedure that reports their mouse events and hands the kind its own messages, the window
+// procedure of the toolkit's own surfaces, colours, fonts and showing.
 #include <windows.h>
 // The headers below need the types of windows.h.
 #include <commctrl.h>
 
 #include <string>
 
+#include "common/property_rules.h"
 #include "common/win32/messages.h"
 #include "common/win32/scoped_gdi.h"
 #include "common/win32/window_state.h"
@@ -14,37 +15,15 @@
 namespace mt::win32 {
 namespace {
 
-bool has_picture_face(const Control& control) {
-    ControlKind kind = control.def->kind;
-    return kind == ControlKind::PictureButton ||
-           (kind == ControlKind::Button && control.def->picture);
-}
-
 DWORD style_of(const ControlDefinition& def) {
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | traits_of(def.kind).style;
+    const KindTraits& traits = traits_of(def.kind);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | traits.style;
     if (def.tab_stop) style |= WS_TABSTOP;
     if (def.disabled) style |= WS_DISABLED;
-    switch (def.kind) {
-        case ControlKind::EditBox:
-            style |= def.multi_line ? ES_MULTILINE | ES_AUTOVSCROLL : ES_AUTOHSCROLL;
-            if (def.vertical_scroll) style |= WS_VSCROLL;
-            if (def.read_only) style |= ES_READONLY;
-            if (def.border) style |= WS_BORDER;
-            if (!def.hide_selection) style |= ES_NOHIDESEL;
-            if (def.align == Align::Centre) style |= ES_CENTER;
-            if (def.align == Align::Right) style |= ES_RIGHT;
-            break;
-        case ControlKind::Button:
-            if (def.picture) style = (style & ~BS_TYPEMASK) | BS_OWNERDRAW;
-            break;
-        case ControlKind::CheckBox:
-            if (def.align == Align::Right) style |= BS_RIGHT;
-            break;
-        default:
-            break;
-    }
-    return style;
+    return traits.styles ? traits.styles(def, style) : style;
 }
+
+}  // namespace
 
 void draw_label_text(Control& control, HDC dc, const RECT& place) {
     GbkText text = window_text(control.hwnd);
@@ -70,119 +49,60 @@ void draw_label_text(Control& control, HDC dc, const RECT& place) {
         format |= DT_WORDBREAK;
     }
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(
-        dc, control.text_colour == no_colour ? GetSysColor(COLOR_WINDOWTEXT) : control.text_colour);
+    SetTextColor(dc, text_colour_of(control));
     HGDIOBJ old = SelectObject(dc, control.font_handle);
     RECT box = place;
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
     SelectObject(dc, old);
 }
 
-// Paints a control through a memory bitmap of its client size, so that it never flickers.
-template <class Draw>
-void paint_buffered(Control& control, Draw draw) {
+void paint_buffered(Control& control, void (*draw)(Control& control, HDC dc, const RECT& client)) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(control.hwnd, &paint);
     RECT client{};
     GetClientRect(control.hwnd, &client);
     if (client.right > 0 && client.bottom > 0) {
         BackBuffer memory(dc, client.right, client.bottom);
-        draw(memory, client);
+        draw(control, memory, client);
         BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     }
     EndPaint(control.hwnd, &paint);
 }
 
-// The picture a picture button shows in a state.
-const char* face_of(const Control& control, bool disabled, bool pressed) {
-    const ControlDefinition& def = *control.def;
-    if (disabled && def.picture_disabled) return def.picture_disabled;
-    if (disabled) return def.picture;
-    if (pressed && def.picture_pressed) return def.picture_pressed;
-    if (!pressed && control.hover && def.picture_hover) return def.picture_hover;
-    return def.picture;
+void fill_back(Control& control, HDC dc, const RECT& client) {
+    if (control.back_colour == no_colour) {
+        paint_behind(control, dc, client);
+        return;
+    }
+    HBRUSH brush = CreateSolidBrush(control.back_colour);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
 }
 
-// The same picture, by the bytes of its name.
-bool same_face(const char* a, const char* b) {
-    return std::string_view(a ? a : "") == std::string_view(b ? b : "");
+COLORREF text_colour_of(const Control& control) {
+    return control.text_colour == no_colour ? GetSysColor(COLOR_WINDOWTEXT) : control.text_colour;
 }
 
-// Labels, transparent labels, picture boxes and browser boxes.
-void paint_surface(Control& control) {
-    paint_buffered(control, [&](HDC memory, const RECT& client) {
-        ControlKind kind = control.def->kind;
-        if (kind == ControlKind::Label && control.back_colour != no_colour) {
-            HBRUSH brush = CreateSolidBrush(control.back_colour);
-            FillRect(memory, &client, brush);
-            DeleteObject(brush);
-        } else {
-            paint_behind(control, memory, client);
-        }
-        if (kind == ControlKind::PictureBox) {
-            if (const Picture* picture = control.window->toolkit->picture(control.def->picture)) {
-                draw_picture(memory, *picture, client);
-            }
-        } else if (kind == ControlKind::Label || kind == ControlKind::TransparentLabel) {
-            draw_label_text(control, memory, client);
-        }
-    });
-}
-
-// A disabled edit box draws its text grey whatever colour WM_CTLCOLORSTATIC selects. A one-line
-// box whose text has a colour of its own is drawn here instead while it is disabled: it takes no
-// input then, so its text alone is what it shows, in the formatting rectangle the box would use.
-bool paints_disabled_text(const Control& control) {
-    return control.def->kind == ControlKind::EditBox && !control.def->multi_line &&
-           control.text_colour != no_colour && !IsWindowEnabled(control.hwnd);
-}
-
-void paint_disabled_text(Control& control) {
-    paint_buffered(control, [&](HDC memory, const RECT& client) {
-        if (control.back_colour != no_colour) {
-            HBRUSH brush = CreateSolidBrush(control.back_colour);
-            FillRect(memory, &client, brush);
-            DeleteObject(brush);
-        } else {
-            paint_behind(control, memory, client);
-        }
-        RECT format = client;
-        SendMessageA(control.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-        draw_label_text(control, memory, format);
-    });
-}
-
-// Check boxes and group boxes leave parts of themselves unpainted (a group box its inside): they
-// are drawn over what lies behind them, through WM_PRINTCLIENT.
-bool paints_over_ground(const Control& control) {
-    ControlKind kind = control.def->kind;
-    return kind == ControlKind::CheckBox || kind == ControlKind::GroupBox;
-}
-
-void paint_over_ground(Control& control) {
-    paint_buffered(control, [&](HDC memory, const RECT& client) {
-        paint_behind(control, memory, client);
-        DefSubclassProc(control.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    });
-}
+namespace {
 
 LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                   DWORD_PTR data) {
     Control& control = *reinterpret_cast<Control*>(data);
     WindowState& window = *control.window;
     Win32Toolkit& toolkit = *window.toolkit;
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, control_subclass, 0);
+    const KindTraits& traits = traits_of(control.def->kind);
+    LRESULT result = 0;
+    if (traits.message && traits.message(control, message, wparam, lparam, result)) return result;
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             // Raised before the control sees the press, so that the handler can drop it.
-            EventResult result =
+            EventResult pressed =
                 toolkit.notify(window, &control, Notification::ButtonDown, mouse_x(lparam),
                                mouse_y(lparam), static_cast<int>(wparam));
-            if (result == EventResult::DropPress || window.dead) return 0;
+            if (pressed == EventResult::DropPress || window.dead) return 0;
             if (control.def->press_hides_caret) HideCaret(hwnd);
-            // An owner-drawn button takes the second press of a double click for BN_DOUBLECLICKED
-            // and would lose that click.
-            if (message == WM_LBUTTONDBLCLK && has_picture_face(control)) message = WM_LBUTTONDOWN;
             break;
         }
         case WM_LBUTTONUP:
@@ -191,21 +111,9 @@ LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM
             if (window.dead) return 0;
             break;
         case WM_MOUSEMOVE:
-            if (has_picture_face(control) && !control.hover) {
-                control.hover = true;
-                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-                TrackMouseEvent(&track);
-                InvalidateRect(hwnd, nullptr, FALSE);
-            }
             toolkit.notify(window, &control, Notification::MouseMove, mouse_x(lparam),
                            mouse_y(lparam), static_cast<int>(wparam));
             if (window.dead) return 0;
-            break;
-        case WM_MOUSELEAVE:
-            if (control.hover) {
-                control.hover = false;
-                InvalidateRect(hwnd, nullptr, FALSE);
-            }
             break;
         case WM_CONTEXTMENU:
             if (control.def->no_context_menu) return 0;
@@ -219,42 +127,8 @@ LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM
                 return TRUE;
             }
             break;
-        case WM_ENABLE:
-            // The button would repaint itself at once; a picture face is repainted only when it
-            // changes, and then at the next paint.
-            if (has_picture_face(control)) {
-                bool pressed = (SendMessageA(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-                if (!same_face(face_of(control, !wparam, pressed), control.face)) {
-                    InvalidateRect(hwnd, nullptr, FALSE);
-                }
-                return 0;
-            }
-            break;
-        case WM_ERASEBKGND:
-            if (has_picture_face(control) || paints_over_ground(control) ||
-                paints_disabled_text(control)) {
-                return 1;
-            }
-            break;
-        case WM_PAINT:
-            if (paints_over_ground(control)) {
-                paint_over_ground(control);
-                return 0;
-            }
-            if (paints_disabled_text(control)) {
-                paint_disabled_text(control);
-                return 0;
-            }
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, control_subclass, 0);
-            break;
         default:
             break;
-    }
-    if (control.def->kind == ControlKind::TabControl) {
-        LRESULT result = 0;
-        if (tab_subclass_message(control, message, wparam, lparam, result)) return result;
     }
     return DefSubclassProc(hwnd, message, wparam, lparam);
 }
@@ -280,8 +154,8 @@ LRESULT CALLBACK surface_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-            if (control) {
-                paint_surface(*control);
+            if (control && traits_of(control->def->kind).paint) {
+                paint_buffered(*control, traits_of(control->def->kind).paint);
                 return 0;
             }
             break;
@@ -326,16 +200,12 @@ bool create_control(WindowState& window, Control& control) {
     control.text_colour = def.text_colour;
     control.back_colour = def.back_colour;
     control.visible = def.visible;
-    control.interval = def.interval;
-    if (def.kind == ControlKind::Timer) {
-        if (control.interval > 0) {
-            SetTimer(window.hwnd, first_timer_id + control.index,
-                     static_cast<UINT>(control.interval), nullptr);
-        }
+    control.interval = kept_interval(def.interval);
+    const KindTraits& traits = traits_of(def.kind);
+    if (!traits.window_class) {
+        if (traits.created) traits.created(control);
         return true;
     }
-    const KindTraits& traits = traits_of(def.kind);
-    if (!traits.window_class) return true;
     // Page controls are placed on their page once every control exists.
     HWND hwnd = CreateWindowExA(
         traits.ex_style, traits.window_class, "", style_of(def), def.left, def.top, def.width,
@@ -348,40 +218,24 @@ bool create_control(WindowState& window, Control& control) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowSubclass(hwnd, control_subclass, 0, reinterpret_cast<DWORD_PTR>(&control));
     apply_font(control);
-    switch (def.kind) {
-        case ControlKind::EditBox:
-            SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);  // 0: no limit, so that long articles fit
-            break;
-        case ControlKind::CheckBox:
-            SendMessageA(hwnd, BM_SETCHECK, def.check_state ? BST_CHECKED : BST_UNCHECKED, 0);
-            break;
-        case ControlKind::TabControl:
-            for (std::size_t i = 0; i < def.tabs.size(); ++i) {
-                TCITEMA item{};
-                item.mask = TCIF_TEXT;
-                item.pszText = const_cast<char*>(def.tabs[i]);
-                SendMessageA(hwnd, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-            }
-            break;
-        case ControlKind::HtmlBrowserBox: {
-            RECT place{0, 0, def.width, def.height};
-            control.browser = create_browser(hwnd, place);
-            break;
-        }
-        default:
-            break;
-    }
-    if (def.text && *def.text && def.kind != ControlKind::HtmlBrowserBox) {
-        SetWindowTextA(hwnd, def.text);
-    }
+    if (traits.created) traits.created(control);
+    if (traits.sets_design_text && def.text && *def.text) SetWindowTextA(hwnd, def.text);
     return true;
+}
+
+void set_control_text(Control& control, const GbkText& text) {
+    const KindTraits& traits = traits_of(control.def->kind);
+    if (traits.set_text) {
+        traits.set_text(control, text);
+    } else {
+        SetWindowTextA(control.hwnd, text.c_str());
+    }
 }
 
 LRESULT control_colours(Control& control, HDC dc) {
     ControlKind kind = control.def->kind;
     COLORREF back = control.back_colour;
-    SetTextColor(
-        dc, control.text_colour == no_colour ? GetSysColor(COLOR_WINDOWTEXT) : control.text_colour);
+    SetTextColor(dc, text_colour_of(control));
     if (back == no_colour) {
         if (kind != ControlKind::EditBox) {
             // Drawn over the ground already painted behind it (paint_over_ground).
@@ -398,28 +252,6 @@ LRESULT control_colours(Control& control, HDC dc) {
         control.brush_colour = back;
     }
     return reinterpret_cast<LRESULT>(control.back_brush);
-}
-
-void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {
-    const char* name = face_of(control, (item.itemState & ODS_DISABLED) != 0,
-                               (item.itemState & ODS_SELECTED) != 0);
-    // A press, release or focus change that shows the same picture leaves every pixel as it is.
-    if (item.itemAction != ODA_DRAWENTIRE && same_face(name, control.face)) return;
-    control.face = name;
-    const RECT& place = item.rcItem;
-    int width = place.right - place.left;
-    int height = place.bottom - place.top;
-    if (width <= 0 || height <= 0) return;
-    BackBuffer memory(item.hDC, width, height);
-    RECT all{0, 0, width, height};
-    paint_behind(control, memory, all);
-
-    Win32Toolkit& toolkit = *control.window->toolkit;
-    const Picture* picture = toolkit.picture(name);
-    if (!picture) picture = toolkit.picture(control.def->picture);
-    if (picture) draw_picture(memory, *picture, all);
-
-    BitBlt(item.hDC, place.left, place.top, width, height, memory, 0, 0, SRCCOPY);
 }
 
 bool should_show(const Control& control) {

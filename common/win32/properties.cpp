@@ -39,14 +39,6 @@ RECT place_of(const Control& control) {
     return place;
 }
 
-void set_interval(Control& control, std::int64_t interval) {
-    HWND owner = control.window->hwnd;
-    UINT_PTR id = first_timer_id + control.index;
-    KillTimer(owner, id);
-    control.interval = kept_interval(interval);
-    if (control.interval > 0) SetTimer(owner, id, static_cast<UINT>(control.interval), nullptr);
-}
-
 void select_tab(Control& tab, std::int64_t page) {
     int count = static_cast<int>(SendMessageA(tab.hwnd, TCM_GETITEMCOUNT, 0, 0));
     if (!takes_tab(page, count)) return;
@@ -63,22 +55,6 @@ void show_window(HWND hwnd, bool visible) {
     }
     ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(hwnd);
-}
-
-// Wine's edit box lays a long text out several times slower while it shows its scroll bar than
-// while it is hidden. Hidden for the call and shown again without drawing, it is repainted whole at
-// the next pump; nothing behind it is repainted. A box with the focus is left as it is, so that it
-// keeps the focus.
-void set_text(const Control* control, HWND hwnd, const GbkText& value) {
-    bool hide = control && control->def->kind == ControlKind::EditBox &&
-                control->def->vertical_scroll && IsWindowVisible(hwnd) && GetFocus() != hwnd;
-    constexpr UINT quietly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-    if (hide) SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, quietly | SWP_HIDEWINDOW);
-    SetWindowTextA(hwnd, value.c_str());
-    if (hide) {
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, quietly | SWP_SHOWWINDOW);
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
-    }
 }
 
 }  // namespace
@@ -183,7 +159,11 @@ void Win32Toolkit::write_slot_text(WindowState& window, Control* control, Slot s
         if (control->browser) navigate(control->browser, value);
         return;
     }
-    if (HWND hwnd = control ? control->hwnd : window.hwnd) set_text(control, hwnd, value);
+    if (!control) {
+        SetWindowTextA(window.hwnd, value.c_str());
+    } else if (control->hwnd) {
+        set_control_text(*control, value);
+    }
 }
 
 bool Win32Toolkit::find_target(WindowId id, std::string_view name, WindowState*& window,

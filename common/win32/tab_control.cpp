@@ -141,7 +141,9 @@ void tab_selection_changed(Control& tab) {
     tab.window->toolkit->notify(*tab.window, &tab, Notification::TabSelected);
 }
 
-bool tab_subclass_message(Control& tab, UINT message, WPARAM, LPARAM, LRESULT& result) {
+namespace {
+
+bool message(Control& tab, UINT& message, WPARAM, LPARAM, LRESULT& result) {
     switch (message) {
         case WM_ERASEBKGND:
             result = 1;
@@ -154,5 +156,23 @@ bool tab_subclass_message(Control& tab, UINT message, WPARAM, LPARAM, LRESULT& r
             return false;
     }
 }
+
+void created(Control& tab) {
+    const std::vector<const char*>& tabs = tab.def->tabs;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(tabs[i]);
+        SendMessageA(tab.hwnd, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+}  // namespace
+
+const KindTraits tab_control_kind{.kind = ControlKind::TabControl,
+                                  .window_class = WC_TABCONTROLA,
+                                  .style = TCS_SINGLELINE | TCS_FOCUSNEVER,
+                                  .created = created,
+                                  .message = message};
 
 }  // namespace mt::win32

@@ -122,16 +122,44 @@ inline constexpr const char* window_class_name = "MtWindow";
 // Labels, transparent labels, picture boxes and browser boxes: drawn by the toolkit itself.
 inline constexpr const char* surface_class_name = "MtSurface";
 
-// The kind table: window class and styles of each control kind.
+// One control kind on Win32, each in its own file: its window class and styles, what follows
+// its creation, the messages of its subclass and, for a surface, its painting. Every field may
+// be left empty.
 struct KindTraits {
     ControlKind kind;
-    const char* window_class;  // nullptr: the kind has no window of its own
-    DWORD style;
-    DWORD ex_style;
+    const char* window_class = nullptr;  // nullptr: the kind has no window of its own
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    // Styles the definition adds or changes.
+    DWORD (*styles)(const ControlDefinition& def, DWORD style) = nullptr;
+    // After the window exists, before its text is set; also for a kind without a window.
+    void (*created)(Control& control) = nullptr;
+    // A message of the control's subclass, before the toolkit's own handling of the mouse: true
+    // when the kind answered it with `result`. It may turn the message into another.
+    bool (*message)(Control& control, UINT& message, WPARAM wparam, LPARAM lparam,
+                    LRESULT& result) = nullptr;
+    // Surfaces: the whole client area into a memory DC.
+    void (*paint)(Control& control, HDC dc, const RECT& client) = nullptr;
+    // Writing the caption or content; nullptr: SetWindowTextA.
+    void (*set_text)(Control& control, const GbkText& text) = nullptr;
+    bool sets_design_text = true;  // the definition's text is the window's text at creation
 };
 const KindTraits& traits_of(ControlKind kind);
 // Drawn by the toolkit itself, as a window of surface_class_name.
 bool is_surface(ControlKind kind);
+
+// The kinds, one file each.
+extern const KindTraits edit_box_kind;     // edit_box.cpp
+extern const KindTraits picture_box_kind;  // picture_box.cpp
+extern const KindTraits label_kind;        // label.cpp
+extern const KindTraits transparent_label_kind;
+extern const KindTraits check_box_kind;  // check_box.cpp
+extern const KindTraits group_box_kind;
+extern const KindTraits timer_kind;           // timer.cpp
+extern const KindTraits picture_button_kind;  // button.cpp
+extern const KindTraits button_kind;
+extern const KindTraits tab_control_kind;  // tab_control.cpp
+extern const KindTraits browser_box_kind;  // browser_box.cpp
 
 // What a window procedure saw; event_for names the event it means for a kind of control.
 enum class Notification : int {
@@ -149,10 +177,25 @@ std::optional<EventKind> event_for(Notification notification, ControlKind kind);
 
 // controls.cpp
 bool create_control(WindowState& window, Control& control);
+// Writes the caption or content of a control with a window, as its kind does it.
+void set_control_text(Control& control, const GbkText& text);
 LRESULT CALLBACK surface_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Colours of an edit box, label or check box: WM_CTLCOLOR* answer, 0 for the default.
 LRESULT control_colours(Control& control, HDC dc);
+// Paints a control through a memory bitmap of its client size, so that it never flickers.
+void paint_buffered(Control& control, void (*draw)(Control& control, HDC dc, const RECT& client));
+// The control's own colour, or else what lies behind it.
+void fill_back(Control& control, HDC dc, const RECT& client);
+// A label's text, or a disabled edit box's, in its font, colour and alignment.
+void draw_label_text(Control& control, HDC dc, const RECT& place);
+// The text colour to draw with: the control's own, or the system's.
+COLORREF text_colour_of(const Control& control);
+
+// button.cpp
 void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item);
+
+// timer.cpp
+void set_interval(Control& timer, std::int64_t interval);
 void apply_font(Control& control);
 Control* control_of(HWND hwnd);  // nullptr unless a toolkit control
 GbkText window_text(HWND hwnd);
@@ -185,8 +228,6 @@ void layout_page_control(Control& control);
 void show_page(Control& tab, int page);
 void tab_selection_changed(Control& tab);
 COLORREF page_ground(const Control& tab);
-bool tab_subclass_message(Control& tab, UINT message, WPARAM wparam, LPARAM lparam,
-                          LRESULT& result);
 // The page's area in the tab's parent's client coordinates.
 RECT page_area(const Control& tab);
 
