@@ -1,5 +1,6 @@
 #include "reader/main_window.h"
 
+#include "common/control_definitions.h"
 #include "reader/handlers.h"
 #include "reader/reader_app.h"
 
@@ -11,8 +12,7 @@ constexpr FontSpec yahei(int height, int charset = 1) {
 }
 
 ControlDefinition article_box(int tab) {
-    return ControlDefinition{
-        .kind = ControlKind::EditBox,
+    return controls::edit_box({
         .name = category_table[tab].article_box,
         .width = 794,
         .height = 428,
@@ -31,14 +31,13 @@ ControlDefinition article_box(int tab) {
         .press_hides_caret = true,
         .parent = names::tabs,
         .page = tab,
-    };
+    });
 }
 
 ControlDefinition picture_button(const char* name, int left, int top, int width, int height,
                                  const char* picture, const char* other_states, Cursor cursor,
                                  HandlerFn clicked) {
-    return ControlDefinition{
-        .kind = ControlKind::PictureButton,
+    return controls::picture_button({
         .name = name,
         .left = left,
         .top = top,
@@ -50,7 +49,7 @@ ControlDefinition picture_button(const char* name, int left, int top, int width,
         .picture_pressed = other_states,
         .picture_disabled = other_states,
         .events = {{EventKind::Clicked, clicked}},
-    };
+    });
 }
 
 WindowDefinition make_main_window() {
@@ -117,8 +116,7 @@ WindowDefinition make_main_window() {
                                handler<&on_minimize_clicked>));
     c.push_back(picture_button(names::close_button, 765, 0, 25, 25, "READER_CLOSE",
                                "READER_CLOSE_HOVER", Cursor::Arrow, handler<&on_close_clicked>));
-    c.push_back({
-        .kind = ControlKind::TransparentLabel,
+    c.push_back(controls::transparent_label({
         .name = names::ad_link,
         .left = 530,
         .top = 3,
@@ -131,9 +129,8 @@ WindowDefinition make_main_window() {
         .vertical_centre = true,
         .events = {{EventKind::LeftButtonPressed, handler<&on_ad_link_pressed>},
                    {EventKind::MouseMoved, handler<&on_ad_link_hovered>}},
-    });
-    c.push_back({
-        .kind = ControlKind::TransparentLabel,
+    }));
+    c.push_back(controls::transparent_label({
         .name = names::header,
         .left = 0,
         .top = 28,
@@ -146,9 +143,8 @@ WindowDefinition make_main_window() {
         .events = {{EventKind::LeftButtonPressed, handler<&on_header_pressed>},
                    {EventKind::MouseMoved, handler<&on_header_mouse_moved>},
                    {EventKind::LeftButtonReleased, handler<&on_header_released>}},
-    });
-    ControlDefinition tabs{
-        .kind = ControlKind::TabControl,
+    }));
+    TabControlDefinition tabs{
         .name = names::tabs,
         .left = 3,
         .top = 80,
@@ -159,7 +155,7 @@ WindowDefinition make_main_window() {
         .events = {{EventKind::TabChanged, handler<&on_tab_changed>}},
     };
     for (const auto& category : category_table) tabs.tabs.push_back(category.tab_caption);
-    c.push_back(std::move(tabs));
+    c.push_back(controls::tab_control(std::move(tabs)));
     for (int t = 0; t < category_count; ++t) c.push_back(article_box(t));
     // After the tab control, so that it is drawn above it.
     c.push_back(picture_button(names::next_article_button, 705, 513, 75, 27, "READER_NEXT",
@@ -167,22 +163,18 @@ WindowDefinition make_main_window() {
                                handler<&on_next_article_clicked>));
 
     // Off-window controls: the network watch and the browser box of the statistics page.
-    c.push_back({
-        .kind = ControlKind::Timer,
+    c.push_back(controls::timer({
         .name = names::network_timer,
-        .left = 928,
-        .top = 600,
         .interval = 0,
         .events = {{EventKind::TimerTick, handler<&on_network_watch_tick>}},
-    });
-    c.push_back({
-        .kind = ControlKind::HtmlBrowserBox,
+    }));
+    c.push_back(controls::browser_box({
         .name = names::statistics_browser,
         .left = 1232,
         .top = 600,
         .width = 72,
         .height = 40,
-    });
+    }));
     return w;
 }
 
@@ -196,8 +188,7 @@ WindowDefinition make_offline_notice() {
         .drag_anywhere = false,
         .background_picture = "READER_OFFLINE_NOTICE",
         .picture_rule = PictureRule::Natural,
-        .controls = {{
-            .kind = ControlKind::Button,
+        .controls = {controls::button({
             .name = names::offline_quit_button,
             .left = 280,
             .top = 80,
@@ -206,7 +197,7 @@ WindowDefinition make_offline_notice() {
             .tab_stop = true,
             .picture = "READER_OK_BUTTON",
             .events = {{EventKind::Clicked, handler<&on_offline_quit_clicked>}},
-        }},
+        })},
     };
 }
 

@@ -1,3 +1,4 @@
+#include "common/control_definitions.h"
 #include "setup/setup_app.h"
 
 namespace mt::setup {
@@ -22,10 +23,9 @@ WindowDefinition page(WindowId id, const char* background) {
 }
 
 // A wizard button: a picture that acts when the left button goes down on it.
-ControlDefinition hot_spot(const char* name, int left, int top, const char* picture,
-                           HandlerFn pressed) {
-    return ControlDefinition{
-        .kind = ControlKind::PictureBox,
+PictureBoxDefinition hot_spot_of(const char* name, int left, int top, const char* picture,
+                                 HandlerFn pressed) {
+    return PictureBoxDefinition{
         .name = name,
         .left = left,
         .top = top,
@@ -37,10 +37,14 @@ ControlDefinition hot_spot(const char* name, int left, int top, const char* pict
     };
 }
 
-ControlDefinition check_box(const char* name, int left, int top, int width, const char* caption,
-                            int state) {
-    return ControlDefinition{
-        .kind = ControlKind::CheckBox,
+ControlDefinition hot_spot(const char* name, int left, int top, const char* picture,
+                           HandlerFn pressed) {
+    return controls::picture_box(hot_spot_of(name, left, top, picture, pressed));
+}
+
+CheckBoxDefinition check_box(const char* name, int left, int top, int width, const char* caption,
+                             int state) {
+    return CheckBoxDefinition{
         .name = name,
         .left = left,
         .top = top,
@@ -48,32 +52,25 @@ ControlDefinition check_box(const char* name, int left, int top, int width, cons
         .height = 24,
         .text = caption,
         .align = Align::Left,
-        .vertical_centre = true,
         .check_state = state,
     };
 }
 
 ControlDefinition hidden_box(const char* name, int left, int top, int width, int height,
                              const char* content, bool visible = false) {
-    return ControlDefinition{.kind = ControlKind::EditBox,
-                             .name = name,
-                             .left = left,
-                             .top = top,
-                             .width = width,
-                             .height = height,
-                             .visible = visible,
-                             .text = content};
+    return controls::edit_box({.name = name,
+                               .left = left,
+                               .top = top,
+                               .width = width,
+                               .height = height,
+                               .visible = visible,
+                               .text = content});
 }
 
-ControlDefinition label(const char* name, int left, int top, int width, int height,
-                        const char* caption) {
-    return ControlDefinition{.kind = ControlKind::Label,
-                             .name = name,
-                             .left = left,
-                             .top = top,
-                             .width = width,
-                             .height = height,
-                             .text = caption};
+LabelDefinition label(const char* name, int left, int top, int width, int height,
+                      const char* caption) {
+    return LabelDefinition{
+        .name = name, .left = left, .top = top, .width = width, .height = height, .text = caption};
 }
 
 WindowDefinition make_welcome_page() {
@@ -95,19 +92,18 @@ WindowDefinition make_folder_page(const InstallPlan& plan) {
         hot_spot(next, 320, 210, "SETUP_NEXT", handler<&on_folder_next_pressed>),
         hot_spot(cancel, 395, 210, "SETUP_CANCEL", handler<&on_cancel_pressed>),
         hot_spot(browse, 770, 176, "SETUP_BROWSE", handler<&on_browse_pressed>),
-        ControlDefinition{.kind = ControlKind::EditBox,
-                          .name = folder_box,
-                          .left = 30,
-                          .top = 80,
-                          .width = 420,
-                          .height = 24,
-                          .disabled = true,
-                          .text = plan.install_folder.c_str(),
-                          .font = yahei_12,
-                          .text_colour = black,
-                          .back_colour = white,
-                          .read_only = true,
-                          .border = false},
+        controls::edit_box({.name = folder_box,
+                            .left = 30,
+                            .top = 80,
+                            .width = 420,
+                            .height = 24,
+                            .disabled = true,
+                            .text = plan.install_folder.c_str(),
+                            .font = yahei_12,
+                            .text_colour = black,
+                            .back_colour = white,
+                            .read_only = true,
+                            .border = false}),
         hidden_box(folder_to_create, 776, 80, 144, 32, plan.install_folder_to_create.c_str()),
     };
     return w;
@@ -116,26 +112,26 @@ WindowDefinition make_folder_page(const InstallPlan& plan) {
 WindowDefinition make_agreement_page() {
     using namespace agreement_names;
     WindowDefinition w = page(agreement_page_id, "SETUP_AGREEMENT");
-    ControlDefinition box = check_box(agreement_box, 20, 180, 180, "我已经阅读并同意墨桐轩美文", 1);
+    CheckBoxDefinition box =
+        check_box(agreement_box, 20, 180, 180, "我已经阅读并同意墨桐轩美文", 1);
     box.font = yahei_12;
     box.text_colour = white;
     box.back_colour = theme_blue;
     box.events = {{EventKind::LeftButtonPressed, handler<&on_agreement_box_pressed>}};
-    ControlDefinition microblog =
-        hot_spot(microblog_link, 80, 100, "SETUP_MICROBLOG", handler<&on_microblog_link_pressed>);
+    PictureBoxDefinition microblog = hot_spot_of(microblog_link, 80, 100, "SETUP_MICROBLOG",
+                                                 handler<&on_microblog_link_pressed>);
     microblog.width = 140;
     microblog.height = 40;
-    ControlDefinition qq_chat =
-        hot_spot(qq_chat_link, 260, 100, "SETUP_QQ", handler<&on_qq_chat_link_pressed>);
+    PictureBoxDefinition qq_chat =
+        hot_spot_of(qq_chat_link, 260, 100, "SETUP_QQ", handler<&on_qq_chat_link_pressed>);
     qq_chat.width = 140;
     qq_chat.height = 40;
     w.controls = {
         hot_spot(back, 255, 210, "SETUP_BACK", handler<&on_agreement_back_pressed>),
         hot_spot(next, 320, 210, "SETUP_INSTALL_BUTTON", handler<&on_agreement_next_pressed>),
         hot_spot(cancel, 395, 210, "SETUP_CANCEL", handler<&on_cancel_pressed>),
-        box,
-        ControlDefinition{
-            .kind = ControlKind::TransparentLabel,
+        controls::check_box(box),
+        controls::transparent_label({
             .name = agreement_link,
             .left = 203,
             .top = 180,
@@ -147,9 +143,9 @@ WindowDefinition make_agreement_page() {
             .text_colour = black,
             .vertical_centre = true,
             .events = {{EventKind::LeftButtonPressed, handler<&on_agreement_link_pressed>}},
-        },
-        microblog,
-        qq_chat,
+        }),
+        controls::picture_box(microblog),
+        controls::picture_box(qq_chat),
     };
     return w;
 }
@@ -158,39 +154,38 @@ WindowDefinition make_install_page(const InstallPlan& plan) {
     using namespace install_names;
     WindowDefinition w = page(install_page_id, "SETUP_INSTALL");
     w.events = {{EventKind::Created, handler<&on_install_page_created>}};
-    ControlDefinition shortcut = check_box(shortcut_option, 20, 180, 136, "添加到桌面快捷方式", 1);
+    CheckBoxDefinition shortcut = check_box(shortcut_option, 20, 180, 136, "添加到桌面快捷方式", 1);
     shortcut.font = yahei_12;
     shortcut.text_colour = white;
     shortcut.back_colour = theme_blue;
-    ControlDefinition start_menu = check_box(start_menu_option, 184, 180, 112, "添加快捷启动项", 1);
+    CheckBoxDefinition start_menu =
+        check_box(start_menu_option, 184, 180, 112, "添加快捷启动项", 1);
     start_menu.text_colour = white;
     start_menu.back_colour = theme_blue;
-    ControlDefinition keep_old = check_box(keep_old_files, 656, 208, 88, "选择框", 0);
-    ControlDefinition progress = label(bar, 20, 79, 5, 8, "");
+    CheckBoxDefinition keep_old = check_box(keep_old_files, 656, 208, 88, "选择框", 0);
+    LabelDefinition progress = label(bar, 20, 79, 5, 8, "");
     progress.back_colour = white;
     w.controls = {
         hot_spot(finish, 395, 210, "SETUP_FINISH", handler<&on_finish_pressed>),
-        ControlDefinition{.kind = ControlKind::GroupBox,
-                          .name = bar_frame,
-                          .left = 20,
-                          .top = 64,
-                          .width = 440,
-                          .height = 30,
-                          .visible = false},
-        progress,
-        ControlDefinition{.kind = ControlKind::Timer,
-                          .name = progress_timer,
-                          .interval = 0,
-                          .events = {{EventKind::TimerTick, handler<&on_progress_tick>}}},
-        shortcut,
-        start_menu,
-        keep_old,
+        controls::group_box({.name = bar_frame,
+                             .left = 20,
+                             .top = 64,
+                             .width = 440,
+                             .height = 30,
+                             .visible = false}),
+        controls::label(progress),
+        controls::timer({.name = progress_timer,
+                         .interval = 0,
+                         .events = {{EventKind::TimerTick, handler<&on_progress_tick>}}}),
+        controls::check_box(shortcut),
+        controls::check_box(start_menu),
+        controls::check_box(keep_old),
         hidden_box(start_menu_folder_to_create, 600, 48, 168, 32,
                    plan.start_menu_folder_to_create.c_str()),
         hidden_box(copy_source, 624, 128, 192, 24, plan.install_folder.c_str(), true),
         hidden_box(copy_target, 624, 168, 192, 24, plan.start_menu_folder.c_str(), true),
-        label(copy_source_caption, 576, 128, 48, 24, "源目录"),
-        label(copy_target_caption, 576, 168, 48, 24, "目标目录"),
+        controls::label(label(copy_source_caption, 576, 128, 48, 24, "源目录")),
+        controls::label(label(copy_target_caption, 576, 168, 48, 24, "目标目录")),
     };
     return w;
 }

@@ -1,3 +1,4 @@
+#include "common/control_definitions.h"
 #include "common/install_layout.h"
 #include "unsetup/design_names.h"
 #include "unsetup/unsetup_app.h"
@@ -7,8 +8,7 @@ namespace {
 
 ControlDefinition picture_button(const char* name, int left, const char* picture,
                                  HandlerFn clicked) {
-    return ControlDefinition{
-        .kind = ControlKind::PictureButton,
+    return controls::picture_button({
         .name = name,
         .left = left,
         .top = 152,
@@ -21,7 +21,7 @@ ControlDefinition picture_button(const char* name, int left, const char* picture
         .picture_pressed = picture,
         .picture_disabled = picture,
         .events = {{EventKind::Clicked, clicked}},
-    };
+    });
 }
 
 }  // namespace
