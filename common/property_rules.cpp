@@ -19,9 +19,8 @@ constexpr std::array<KindProperties, control_kind_count> kind_properties{{
     {ControlKind::TransparentLabel, movable, true, true, text, text_colour, true, false, false},
     {ControlKind::CheckBox, movable, true, true, text, text_colour, true, false, true},
     {ControlKind::GroupBox, movable, true, true, text, text_colour, true, false, false},
-    // A timer has no window: its place is the definition's, and it can be neither disabled nor
-    // drawn.
-    {ControlKind::Timer, Geometry::fixed, true, false, interval, none, false, false, false},
+    // A timer has no window: its place is the definition's, and it cannot be disabled.
+    {ControlKind::Timer, Geometry::fixed, true, false, interval, text_colour, true, false, false},
     {ControlKind::PictureButton, movable, true, true, text, text_colour, true, false, false},
     {ControlKind::Button, movable, true, true, text, text_colour, true, false, false},
     {ControlKind::TabControl, movable, true, true, text, text_colour, true, true, false},

@@ -265,11 +265,12 @@ struct FakeToolkit::State {
             s.height = c.height;
             s.visible = c.visible;
             s.disabled = c.disabled;
-            s.text = GbkText(c.text);
+            // A browser box shows its address, not the definition's text.
+            if (c.kind != ControlKind::HtmlBrowserBox) s.text = GbkText(c.text);
             s.underline = c.font.underline;
             s.text_colour = c.text_colour;
-            s.interval = kept_interval(c.interval);
-            s.check_state = kept_check_state(c.check_state);
+            s.interval = c.interval;
+            s.check_state = c.check_state != 0 ? 1 : 0;  // any state but 0 ticks the box
             if (properties_of(c.kind).has_window) s.handle = next_handle++;
         }
         for (const MenuItemDefinition& m : d.menu) {

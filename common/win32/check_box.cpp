@@ -5,7 +5,6 @@
 // The headers below need the types of windows.h.
 #include <commctrl.h>
 
-#include "common/property_rules.h"
 #include "common/win32/window_state.h"
 
 namespace mt::win32 {
@@ -35,8 +34,8 @@ DWORD check_box_styles(const ControlDefinition& def, DWORD style) {
 }
 
 void check_box_created(Control& control) {
-    bool ticked = kept_check_state(control.def->check_state) == 1;
-    SendMessageA(control.hwnd, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(control.hwnd, BM_SETCHECK, control.def->check_state ? BST_CHECKED : BST_UNCHECKED,
+                 0);
 }
 
 }  // namespace

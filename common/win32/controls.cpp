@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "common/property_rules.h"
 #include "common/win32/messages.h"
 #include "common/win32/scoped_gdi.h"
 #include "common/win32/window_state.h"
@@ -200,7 +199,7 @@ bool create_control(WindowState& window, Control& control) {
     control.text_colour = def.text_colour;
     control.back_colour = def.back_colour;
     control.visible = def.visible;
-    control.interval = kept_interval(def.interval);
+    control.interval = def.interval;
     const KindTraits& traits = traits_of(def.kind);
     if (!traits.window_class) {
         if (traits.created) traits.created(control);

@@ -181,7 +181,7 @@ const Case cases[] = {
     writes("选择框", P::check_state, -1, 0),
 
     // A timer: its interval in the caption; a negative one stops it as 0 does. It has no window:
-    // no place of its own, never disabled, no colour.
+    // no place of its own, never disabled.
     reads("时钟", interval, 0),
     writes("时钟", interval, 100000, 100000),
     writes("时钟", interval, -5, 0),
@@ -190,8 +190,8 @@ const Case cases[] = {
     writes("时钟", P::left, 30, 0),
     writes("时钟", P::width, 30, 0),
     writes("时钟", P::disabled, 1, 0),
-    writes("时钟", P::text_colour, white, 0),
-    on_member(u, writes("时钟", P::font, 1, 0)),
+    writes("时钟", P::text_colour, white, white),
+    on_member(u, writes("时钟", P::font, 1, 1)),
     writes("时钟", P::visible, 0, 0),
     writes("时钟", P::visible, 1, 1),
 
