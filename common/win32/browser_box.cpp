@@ -14,10 +14,10 @@ void created(Control& control) {
 
 }  // namespace
 
-const KindTraits browser_box_kind{.kind = ControlKind::HtmlBrowserBox,
-                                  .window_class = surface_class_name,
-                                  .created = created,
-                                  .paint = paint_behind,
-                                  .sets_design_text = false};
+extern const KindTraits browser_box_kind{.kind = ControlKind::HtmlBrowserBox,
+                                         .window_class = surface_class_name,
+                                         .created = created,
+                                         .paint = paint_behind,
+                                         .sets_design_text = false};
 
 }  // namespace mt::win32

@@ -98,15 +98,15 @@ void draw_owner_button(Control& control, const DRAWITEMSTRUCT& item) {
     BitBlt(item.hDC, place.left, place.top, width, height, memory, 0, 0, SRCCOPY);
 }
 
-const KindTraits picture_button_kind{.kind = ControlKind::PictureButton,
-                                     .window_class = "BUTTON",
-                                     .style = BS_OWNERDRAW,
-                                     .message = message};
+extern const KindTraits picture_button_kind{.kind = ControlKind::PictureButton,
+                                            .window_class = "BUTTON",
+                                            .style = BS_OWNERDRAW,
+                                            .message = message};
 
-const KindTraits button_kind{.kind = ControlKind::Button,
-                             .window_class = "BUTTON",
-                             .style = BS_PUSHBUTTON,
-                             .styles = push_button_styles,
-                             .message = message};
+extern const KindTraits button_kind{.kind = ControlKind::Button,
+                                    .window_class = "BUTTON",
+                                    .style = BS_PUSHBUTTON,
+                                    .styles = push_button_styles,
+                                    .message = message};
 
 }  // namespace mt::win32

@@ -40,16 +40,16 @@ void check_box_created(Control& control) {
 
 }  // namespace
 
-const KindTraits check_box_kind{.kind = ControlKind::CheckBox,
-                                .window_class = "BUTTON",
-                                .style = BS_AUTOCHECKBOX | BS_VCENTER,
-                                .styles = check_box_styles,
-                                .created = check_box_created,
-                                .message = message};
+extern const KindTraits check_box_kind{.kind = ControlKind::CheckBox,
+                                       .window_class = "BUTTON",
+                                       .style = BS_AUTOCHECKBOX | BS_VCENTER,
+                                       .styles = check_box_styles,
+                                       .created = check_box_created,
+                                       .message = message};
 
-const KindTraits group_box_kind{.kind = ControlKind::GroupBox,
-                                .window_class = "BUTTON",
-                                .style = BS_GROUPBOX,
-                                .message = message};
+extern const KindTraits group_box_kind{.kind = ControlKind::GroupBox,
+                                       .window_class = "BUTTON",
+                                       .style = BS_GROUPBOX,
+                                       .message = message};
 
 }  // namespace mt::win32

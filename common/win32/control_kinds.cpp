@@ -12,6 +12,20 @@
 #include "common/win32/window_state.h"
 
 namespace mt::win32 {
+
+// The kinds, one file each.
+extern const KindTraits edit_box_kind;     // edit_box.cpp
+extern const KindTraits picture_box_kind;  // picture_box.cpp
+extern const KindTraits label_kind;        // label.cpp
+extern const KindTraits transparent_label_kind;
+extern const KindTraits check_box_kind;  // check_box.cpp
+extern const KindTraits group_box_kind;
+extern const KindTraits timer_kind;           // timer.cpp
+extern const KindTraits picture_button_kind;  // button.cpp
+extern const KindTraits button_kind;
+extern const KindTraits tab_control_kind;  // tab_control.cpp
+extern const KindTraits browser_box_kind;  // browser_box.cpp
+
 namespace {
 
 const KindTraits window_kind{.kind = ControlKind::Window};

@@ -63,12 +63,12 @@ void set_text(Control& control, const GbkText& value) {
 
 }  // namespace
 
-const KindTraits edit_box_kind{.kind = ControlKind::EditBox,
-                               .window_class = "EDIT",
-                               .style = ES_LEFT,
-                               .styles = styles,
-                               .created = created,
-                               .message = message,
-                               .set_text = set_text};
+extern const KindTraits edit_box_kind{.kind = ControlKind::EditBox,
+                                      .window_class = "EDIT",
+                                      .style = ES_LEFT,
+                                      .styles = styles,
+                                      .created = created,
+                                      .message = message,
+                                      .set_text = set_text};
 
 }  // namespace mt::win32

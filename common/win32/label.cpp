@@ -19,11 +19,11 @@ void paint_transparent_label(Control& control, HDC dc, const RECT& client) {
 
 }  // namespace
 
-const KindTraits label_kind{
+extern const KindTraits label_kind{
     .kind = ControlKind::Label, .window_class = surface_class_name, .paint = paint_label};
 
-const KindTraits transparent_label_kind{.kind = ControlKind::TransparentLabel,
-                                        .window_class = surface_class_name,
-                                        .paint = paint_transparent_label};
+extern const KindTraits transparent_label_kind{.kind = ControlKind::TransparentLabel,
+                                               .window_class = surface_class_name,
+                                               .paint = paint_transparent_label};
 
 }  // namespace mt::win32

@@ -15,7 +15,7 @@ void paint(Control& control, HDC dc, const RECT& client) {
 
 }  // namespace
 
-const KindTraits picture_box_kind{
+extern const KindTraits picture_box_kind{
     .kind = ControlKind::PictureBox, .window_class = surface_class_name, .paint = paint};
 
 }  // namespace mt::win32

@@ -169,10 +169,10 @@ void created(Control& tab) {
 
 }  // namespace
 
-const KindTraits tab_control_kind{.kind = ControlKind::TabControl,
-                                  .window_class = WC_TABCONTROLA,
-                                  .style = TCS_SINGLELINE | TCS_FOCUSNEVER,
-                                  .created = created,
-                                  .message = message};
+extern const KindTraits tab_control_kind{.kind = ControlKind::TabControl,
+                                         .window_class = WC_TABCONTROLA,
+                                         .style = TCS_SINGLELINE | TCS_FOCUSNEVER,
+                                         .created = created,
+                                         .message = message};
 
 }  // namespace mt::win32

@@ -23,6 +23,6 @@ void set_interval(Control& timer, std::int64_t interval) {
     start(timer);
 }
 
-const KindTraits timer_kind{.kind = ControlKind::Timer, .created = start};
+extern const KindTraits timer_kind{.kind = ControlKind::Timer, .created = start};
 
 }  // namespace mt::win32

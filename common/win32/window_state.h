@@ -148,19 +148,6 @@ const KindTraits& traits_of(ControlKind kind);
 // Drawn by the toolkit itself, as a window of surface_class_name.
 bool is_surface(ControlKind kind);
 
-// The kinds, one file each.
-extern const KindTraits edit_box_kind;     // edit_box.cpp
-extern const KindTraits picture_box_kind;  // picture_box.cpp
-extern const KindTraits label_kind;        // label.cpp
-extern const KindTraits transparent_label_kind;
-extern const KindTraits check_box_kind;  // check_box.cpp
-extern const KindTraits group_box_kind;
-extern const KindTraits timer_kind;           // timer.cpp
-extern const KindTraits picture_button_kind;  // button.cpp
-extern const KindTraits button_kind;
-extern const KindTraits tab_control_kind;  // tab_control.cpp
-extern const KindTraits browser_box_kind;  // browser_box.cpp
-
 // What a window procedure saw; event_for names the event it means for a kind of control.
 enum class Notification : int {
     Created,
