@@ -12,12 +12,18 @@ void created(Control& control) {
     control.browser = create_browser(control.hwnd, place);
 }
 
+void released(Control& control) {
+    destroy_browser(control.browser);
+    control.browser = nullptr;
+}
+
 }  // namespace
 
 extern const KindTraits browser_box_kind{.kind = ControlKind::HtmlBrowserBox,
                                          .window_class = surface_class_name,
                                          .created = created,
                                          .paint = paint_behind,
-                                         .sets_design_text = false};
+                                         .sets_design_text = false,
+                                         .released = released};
 
 }  // namespace mt::win32

@@ -50,6 +50,7 @@ extern const KindTraits check_box_kind{.kind = ControlKind::CheckBox,
 extern const KindTraits group_box_kind{.kind = ControlKind::GroupBox,
                                        .window_class = "BUTTON",
                                        .style = BS_GROUPBOX,
-                                       .message = message};
+                                       .message = message,
+                                       .frames_others = true};
 
 }  // namespace mt::win32

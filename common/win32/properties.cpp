@@ -242,7 +242,7 @@ void Win32Toolkit::move_window(WindowId id, std::string_view name, std::optional
         OffsetRect(&next, area.left, area.top);
     }
     std::vector<RECT> page_places;
-    if (control && control->def->kind == ControlKind::TabControl) {
+    if (control) {
         for (Control* page_control : control->page_controls) {
             page_places.push_back(place_of(*page_control));
         }

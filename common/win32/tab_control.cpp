@@ -173,6 +173,8 @@ extern const KindTraits tab_control_kind{.kind = ControlKind::TabControl,
                                          .window_class = WC_TABCONTROLA,
                                          .style = TCS_SINGLELINE | TCS_FOCUSNEVER,
                                          .created = created,
-                                         .message = message};
+                                         .message = message,
+                                         .frames_others = true,
+                                         .holds_pages = true};
 
 }  // namespace mt::win32

@@ -15,6 +15,8 @@ void start(Control& timer) {
     }
 }
 
+void stop(Control& timer) { KillTimer(timer.window->hwnd, first_timer_id + timer.index); }
+
 }  // namespace
 
 void set_interval(Control& timer, std::int64_t interval) {
@@ -23,6 +25,6 @@ void set_interval(Control& timer, std::int64_t interval) {
     start(timer);
 }
 
-extern const KindTraits timer_kind{.kind = ControlKind::Timer, .created = start};
+extern const KindTraits timer_kind{.kind = ControlKind::Timer, .created = start, .released = stop};
 
 }  // namespace mt::win32

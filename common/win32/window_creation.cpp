@@ -63,8 +63,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
     for (auto& control : window.controls) create_control(window, *control);
     // Tab controls and group boxes frame other controls: they go below all of them.
     for (auto it = window.controls.rbegin(); it != window.controls.rend(); ++it) {
-        ControlKind kind = (*it)->def->kind;
-        if ((*it)->hwnd && (kind == ControlKind::TabControl || kind == ControlKind::GroupBox)) {
+        if ((*it)->hwnd && traits_of((*it)->def->kind).frames_others) {
             SetWindowPos((*it)->hwnd, HWND_BOTTOM, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
@@ -74,7 +73,7 @@ bool Win32Toolkit::load_window(const WindowDefinition& def, bool modal) {
         const ControlDefinition& cd = *control->def;
         if (!cd.parent || !control->hwnd) continue;
         auto tab = window.by_name.find(cd.parent);
-        if (tab == window.by_name.end() || tab->second->def->kind != ControlKind::TabControl) {
+        if (tab == window.by_name.end() || !traits_of(tab->second->def->kind).holds_pages) {
             continue;
         }
         control->tab = tab->second;

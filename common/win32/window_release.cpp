@@ -12,13 +12,7 @@ namespace mt::win32 {
 void Win32Toolkit::release(WindowState& window) {
     remove_tray_icon(window);
     for (auto& control : window.controls) {
-        if (control->def->kind == ControlKind::Timer) {
-            KillTimer(window.hwnd, first_timer_id + control->index);
-        }
-        if (control->browser) {
-            destroy_browser(control->browser);
-            control->browser = nullptr;
-        }
+        if (auto released = traits_of(control->def->kind).released) released(*control);
     }
 }
 

@@ -143,6 +143,10 @@ struct KindTraits {
     // Writing the caption or content; nullptr: SetWindowTextA.
     void (*set_text)(Control& control, const GbkText& text) = nullptr;
     bool sets_design_text = true;  // the definition's text is the window's text at creation
+    bool frames_others = false;    // lies below every other control of its window
+    bool holds_pages = false;      // other controls name it as their parent, each on a page
+    // What the control gives back when its window goes or the program ends.
+    void (*released)(Control& control) = nullptr;
 };
 const KindTraits& traits_of(ControlKind kind);
 // Drawn by the toolkit itself, as a window of surface_class_name.
