@@ -10,6 +10,7 @@ SRC_LIST=/etc/apt/sources.list.d/motongxuan-src.sources
 packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xdotool x11-utils xauth fonts-wqy-microhei imagemagick locales
+  mmdebstrap
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   dpkg-dev xz-utils file cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
