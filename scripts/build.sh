@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the given presets (default: all three).
+# Configures and builds the given presets (default: all four).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(host win32 win64)
+[ ${#presets[@]} -gt 0 ] || presets=(host win32 win64 win32-bench)
 mkdir -p build
 for preset in "${presets[@]}"; do
     echo "== build $preset"

@@ -62,7 +62,7 @@ class Runner:
     def __init__(self, log_dir):
         self.log_dir = log_dir
         self.count = 0
-        self.probe = bench.win64_exe("tests/bench/speed_probe.exe")
+        self.probe = bench.build_exe("tests/bench/speed_probe.exe")
 
     def start(self, exe, args=()):
         self.count += 1
@@ -101,8 +101,8 @@ def row(label, samples, unit="ms"):
 
 def measure(rounds):
     runner = Runner(os.path.join(bench.RUN_DIR, "logs", "speed"))
-    reader = bench.win64_exe(bench.READER_EXE)
-    trivial = bench.win64_exe("tests/bench/trivial_window.exe")
+    reader = bench.build_exe(bench.READER_EXE)
+    trivial = bench.build_exe("tests/bench/trivial_window.exe")
     site, probe_url = bench.SITE, f"http://127.0.0.1:{bench.PROBE_PORT}/"
     root = os.path.join(bench.RUN_DIR, "speed-content")
     bench.write_tree(root, content_tree())

@@ -30,7 +30,9 @@ if pid_is "$run_dir/content-server.pid" content_server.py; then
 fi
 if pid_is "$run_dir/wineserver.pid" wineserver; then
   # -k with this run's prefix ends the programs of this prefix only.
-  WINEPREFIX=$run_dir/prefix /usr/lib/wine/wineserver64 -k >>"$run_dir/logs/wineserver.log" 2>&1 || true
+  server=/usr/lib/wine/wineserver64
+  [[ -x $run_dir/bin/wineserver ]] && server=$run_dir/bin/wineserver
+  WINEPREFIX=$run_dir/prefix "$server" -k >>"$run_dir/logs/wineserver.log" 2>&1 || true
   stop_pid "$(cat "$run_dir/wineserver.pid")"
 fi
 if pid_is "$run_dir/xvfb.pid" Xvfb; then

@@ -2,8 +2,14 @@
 # Brings up the Wine bench for one test run: an Xvfb display, a fresh Wine prefix (zh_CN, CJK font
 # replacements, virtual desktop, logging browser) and one persistent wineserver. Everything lives
 # in MT_RUN_DIR; env.sh there is what the tests source. tests/e2e/bench-down.sh stops it again.
-#   MT_DISPLAY  X display number (default :97)
-#   MT_RUN_DIR  run folder (default <repo>/build/e2e-run); wiped and made again on every call
+#   MT_DISPLAY     X display number (default :97)
+#   MT_RUN_DIR     run folder (default <repo>/build/e2e-run); wiped and made again on every call
+#   MT_WINE_ROAD   whose Wine runs the programs:
+#                    host     this machine's wine64 8.0 (default)
+#                    wine10   the Debian 13 root's Wine 10.0, 64-bit programs natively
+#                    release  the same Wine, 32-bit programs in WoW64, their Linux side under qemu-i386
+#                  wine10 and release run inside tests/e2e/in-root.sh.
+#   MT_TIME_SCALE  factor of the tests' time limits (default 1; release: 3, for the emulation)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -24,12 +30,27 @@ die() {
 [[ $display =~ ^:[0-9]+$ ]] || die "MT_DISPLAY must look like :97, not '$display'"
 case "$run_dir" in /|/root|/home|/tmp|"$repo"|"$HOME") die "refusing run folder $run_dir" ;; esac
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-[[ -x $wine && -x $wineserver ]] || die "wine64 is missing (scripts/install-packages.sh)"
+road=${MT_WINE_ROAD:-host}
+case $road in
+  host)
+    wine=/usr/lib/wine/wine64
+    wineserver=/usr/lib/wine/wineserver64
+    [[ -x $wine && -x $wineserver ]] || die "wine64 is missing (scripts/install-packages.sh)"
+    loader=$wine server=$wineserver ;;
+  wine10|release)
+    [[ -n ${MT_WINE_ROOT:-} && -d $MT_WINE_ROOT/proc/self ]] || die "the $road road runs inside tests/e2e/in-root.sh"
+    # The root's Wine as seen from inside it; wrappers in the run folder start it from this side.
+    loader=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver64
+    [[ -x $MT_WINE_ROOT$loader && -x $MT_WINE_ROOT$server ]] || die "the root has no Wine (scripts/wine-root.sh)"
+    wine=$run_dir/bin/wine wineserver=$run_dir/bin/wineserver ;;
+  *) die "MT_WINE_ROAD must be host, wine10 or release, not '$road'" ;;
+esac
+# Probe programs of the bench are built for the architecture of the programs under test.
+cc=x86_64-w64-mingw32-gcc time_scale=${MT_TIME_SCALE:-1}
+[[ $road == release ]] && cc=i686-w64-mingw32-gcc time_scale=${MT_TIME_SCALE:-3}
 command -v Xvfb >/dev/null || die "Xvfb is missing (scripts/install-packages.sh)"
 command -v xdpyinfo >/dev/null || die "xdpyinfo is missing (scripts/install-packages.sh)"
-command -v x86_64-w64-mingw32-gcc >/dev/null || die "x86_64-w64-mingw32-gcc is missing"
+command -v $cc >/dev/null || die "$cc is missing"
 locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8' || die "locale zh_CN.UTF-8 not generated (scripts/install-packages.sh)"
 fc-list 2>/dev/null | grep -qi 'WenQuanYi Micro Hei' || die "font WenQuanYi Micro Hei missing (fonts-wqy-microhei)"
 
@@ -42,6 +63,18 @@ elif [[ -n $(ls -A "$run_dir") ]]; then
 fi
 touch "$marker"
 mkdir -p "$run_dir/prefix" "$run_dir/home/Desktop" "$run_dir/screenshots" "$run_dir/logs"
+if [[ $road != host ]]; then
+  # exec all the way down: the pid a test holds is the Wine process itself (pause, kill).
+  mkdir -p "$run_dir/bin"
+  for w in wine:$loader wineserver:$server; do
+    cat >"$run_dir/bin/${w%%:*}" <<EOF
+#!/bin/sh
+# ${w#*:} of the root $MT_WINE_ROOT, in the current folder; only inside tests/e2e/in-root.sh.
+exec chroot '$MT_WINE_ROOT' /bin/sh -c 'cd "\$1" && shift && LD_PRELOAD=mt-trapfix.so exec "\$@"' - "\$PWD" '${w#*:}' "\$@"
+EOF
+    chmod +x "$run_dir/bin/${w%%:*}"
+  done
+fi
 t0=$(date +%s%N)
 
 # Xvfb: refuse a display that somebody else holds.
@@ -65,13 +98,15 @@ xdpyinfo -display "$display" >/dev/null 2>&1 || die "Xvfb on $display did not co
 cat >"$run_dir/env.sh" <<EOF
 # Written by tests/e2e/bench-up.sh; source it to run programs in the bench.
 export MT_RUN_DIR='$run_dir'
+export MT_WINE_ROAD='$road'
 export MT_WINE='$wine'
 export MT_WINESERVER='$wineserver'
+export MT_TIME_SCALE='$time_scale'
 export DISPLAY='$display'
 export WINEPREFIX='$run_dir/prefix'
 export WINEARCH=win64
-export WINELOADER='$wine'
-export WINESERVER='$wineserver'
+export WINELOADER='$loader'
+export WINESERVER='$server'
 export HOME='$run_dir/home'
 export LANG=zh_CN.UTF-8
 export LC_ALL=zh_CN.UTF-8
@@ -105,7 +140,7 @@ chmod +x "$run_dir/browser.sh"
 : >"$run_dir/opened-urls.log"
 
 # Chinese value names must reach the registry intact: a UTF-16 .reg file.
-python3 - "$run_dir/bench.reg" "$run_dir/browser.sh" <<'EOF'
+python3 - "$run_dir/bench.reg" "$run_dir/browser.sh" "$road" <<'EOF'
 import sys
 face = "WenQuanYi Micro Hei"
 lines = ["Windows Registry Editor Version 5.00", "",
@@ -116,6 +151,10 @@ lines += ["", r"[HKEY_CURRENT_USER\Software\Wine\Explorer]", '"Desktop"="Default
           "", r"[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]", '"Default"="1024x768"',
           "", r"[HKEY_CURRENT_USER\Software\Wine\WineBrowser]",
           '"Browsers"="%s"' % sys.argv[2].replace("\\", "\\\\"), ""]
+if sys.argv[3] != "host":
+    # Wine 10 gives a desktop named other than "shell" no taskbar: its tray icons float in a window
+    # at the top left. The taskbar with its notification area, as on Windows, is asked for.
+    lines += [r"[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]", '"EnableShell"=dword:00000001', ""]
 with open(sys.argv[1], "wb") as f:
     f.write("\r\n".join(lines).encode("utf-16"))
 EOF
@@ -134,7 +173,7 @@ cat >"$run_dir/acp.c" <<'EOF'
 #include <stdio.h>
 int main(void) { printf("%u\n", GetACP()); return 0; }
 EOF
-x86_64-w64-mingw32-gcc -O1 -o "$run_dir/acp.exe" "$run_dir/acp.c"
+$cc -O1 -o "$run_dir/acp.exe" "$run_dir/acp.c"
 "$wine" "$run_dir/acp.exe" >"$run_dir/logs/acp.out" 2>"$run_dir/logs/acp.err" || die "acp.exe failed"
 acp=$(tr -d '\r\n' <"$run_dir/logs/acp.out")
 [[ $acp == 936 ]] || die "ANSI code page is '$acp', not 936"
@@ -147,4 +186,4 @@ n=$(iconv -f GBK -t UTF-8 "$run_dir/logs/fonts.out" | grep -cE '(宋体|微软�
 t2=$(date +%s%N)
 echo "wineboot $(((t1 - t0) / 1000000)) ms, bench-up $(((t2 - t0) / 1000000)) ms" >"$run_dir/logs/timings.txt"
 touch "$run_dir/bench.ready"
-say "up: display $display, prefix $WINEPREFIX, code page $acp ($(cat "$run_dir/logs/timings.txt"))"
+say "up ($road): display $display, prefix $WINEPREFIX, code page $acp ($(cat "$run_dir/logs/timings.txt"))"

@@ -5,17 +5,19 @@ Usage:
     ctest --test-dir build/host -L e2e        # or: cd tests/e2e && python3 -m unittest test_bench
     tests/e2e/bench-down.sh
 
-Environment: MT_RUN_DIR (default <repo>/build/e2e-run), MT_WIN64_BUILD (default <repo>/build/win64).
+Environment: MT_RUN_DIR (default <repo>/build/e2e-run), MT_BUILD: the Windows build whose programs run
+(default <repo>/build/win64; the e2e-release tests: build/win32-bench). The bench's env.sh says which
+Wine runs them (MT_WINE_ROAD) and by how much the time limits grow there (MT_TIME_SCALE).
 A test derives from BenchCase and uses:
     self.server = self.start_server(fixture_dir)   content server on 127.0.0.1:18936, probe :18937
     self.server.switch("/a.txt", "hang")           see content_server.py for the modes
     self.server.requests()                         ["GET /a.txt", ...] in order of arrival
-    prog = self.start(self.exe("reader/x.exe"))    a program under wine64 (stdout/stderr to files)
+    prog = self.start(self.exe("reader/x.exe"))    a program under the bench's Wine (stdout/stderr to files)
     prog.pause(); prog.resume()                    hold it still (it queues input, answers nothing)
     self.driver.find("caption")                    the driver: windows, controls, boxes, registry, files
     self.shot("name", hwnd)                        PNG under $MT_RUN_DIR/screenshots/<test>/
     self.opened_urls()                             addresses the programs opened in the browser
-    wait_until(lambda: ..., timeout, "what")       polls; never sleep and hope
+    wait_until(lambda: ..., timeout, "what")       polls; never sleep and hope (timeout times MT_TIME_SCALE)
 Texts to and from the driver are GBK bytes; str arguments are encoded to GBK first.
 Whatever a test starts (programs, the server, the driver) is ended in tearDown, by pid.
 """
@@ -34,11 +36,11 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-# MT_DEFAULT_* come from the host build's ctest registration; MT_RUN_DIR / MT_WIN64_BUILD win.
+# MT_DEFAULT_* come from the host build's ctest registration; MT_RUN_DIR / MT_BUILD win.
 RUN_DIR = os.path.abspath(os.environ.get("MT_RUN_DIR") or os.environ.get("MT_DEFAULT_RUN_DIR") or
                           os.path.join(REPO, "build", "e2e-run"))
-WIN64_BUILD = os.path.abspath(os.environ.get("MT_WIN64_BUILD") or os.environ.get("MT_DEFAULT_WIN64_BUILD") or
-                              os.path.join(REPO, "build", "win64"))
+BUILD = os.path.abspath(os.environ.get("MT_BUILD") or os.environ.get("MT_DEFAULT_BUILD") or
+                        os.path.join(REPO, "build", "win64"))
 CONTENT_PORT = 18936
 PROBE_PORT = 18937
 
@@ -62,9 +64,23 @@ def _unhex(field):
     return b"" if field == "-" else bytes.fromhex(field)
 
 
+def time_scale():
+    """Factor of every time limit on this bench: its programs may run slower (emulated), never
+    differently."""
+    try:
+        return float(bench_env().get("MT_TIME_SCALE") or 1)
+    except BenchNotUp:
+        return 1.0
+
+
+def scaled(seconds):
+    return seconds * time_scale()
+
+
 def wait_until(pred, timeout=10.0, what="condition", interval=0.05):
     """Polls pred until it returns a true value, which is returned; fails the test on timeout.
     A program too busy to answer the driver (DriverBusy) has not got there yet: pred is asked again."""
+    timeout = scaled(timeout)
     end = time.monotonic() + timeout
     busy = None
     while True:
@@ -112,12 +128,26 @@ def bench_env():
     return env
 
 
-def win64_exe(rel):
-    """A program of the win64 build, e.g. win64_exe("tests/e2e/driver.exe")."""
-    path = os.path.join(WIN64_BUILD, rel)
+def build_exe(rel):
+    """A program of the build under test, e.g. build_exe("tests/e2e/driver.exe")."""
+    path = os.path.join(BUILD, rel)
     if not os.path.isfile(path):
-        raise FileNotFoundError(f"{path} is not built (cmake --build --preset win64)")
+        raise FileNotFoundError(f"{path} is not built (scripts/build.sh)")
     return path
+
+
+def build_bits():
+    """32 or 64: the architecture of the build under test, from its driver's PE header. Programs
+    the tests drive through structures in their memory (Wine's own dialogs) must match it."""
+    with open(build_exe("tests/e2e/driver.exe"), "rb") as f:
+        head = f.read(4096)
+    pe = int.from_bytes(head[0x3C:0x40], "little")
+    return 32 if head[pe + 4:pe + 6] == b"\x4c\x01" else 64
+
+
+def system_dir():
+    """Linux path of the Windows system folder of the build's architecture (system32 or syswow64)."""
+    return os.path.join(RUN_DIR, "prefix", "drive_c", "windows", "syswow64" if build_bits() == 32 else "system32")
 
 
 def windows_path(unix_path):
@@ -165,7 +195,7 @@ def _file_size_limit(limit):
 
 
 class Program:
-    """A Windows program under wine64; out/err go to files in the test's log folder.
+    """A Windows program under the bench's Wine; out/err go to files in the test's log folder.
     file_size_limit: no file it writes grows beyond this many bytes, as on a disk that is full."""
 
     def __init__(self, exe, args=(), cwd=None, log_dir=None, name=None, file_size_limit=None):
@@ -199,9 +229,9 @@ class Program:
         os.kill(self.pid, signal.SIGCONT)
 
     def wait(self, timeout=30.0):
-        """Exit status of the wine64 process: the exit code modulo 256 when the program ends itself.
+        """Exit status of the Wine process: the exit code modulo 256 when the program ends itself.
         After TerminateProcess from another process it is 0: use Driver.wait_exit for that."""
-        return self.proc.wait(timeout)
+        return self.proc.wait(scaled(timeout))
 
     def end(self):
         if self.proc.poll() is None:
@@ -236,7 +266,7 @@ class Driver:
 
     def __init__(self, log_dir=None):
         env = bench_env()
-        exe = win64_exe("tests/e2e/driver.exe")
+        exe = build_exe("tests/e2e/driver.exe")
         log_dir = log_dir or os.path.join(RUN_DIR, "logs")
         os.makedirs(log_dir, exist_ok=True)
         with open(os.path.join(log_dir, "driver.err"), "ab") as err:
@@ -265,7 +295,7 @@ class Driver:
     def call(self, *args, timeout=None, check=True):
         """Sends one command; returns the fields after "ok" (and the record lines of lists)."""
         words = [str(a) for a in args]
-        timeout = timeout or 15.0
+        timeout = scaled(timeout or 15.0)
         self.proc.stdin.write((" ".join(words) + "\n").encode("ascii"))
         self.proc.stdin.flush()
         head = self._line(timeout).split()
@@ -300,7 +330,7 @@ class Driver:
 
     def find(self, caption, timeout=10.0, cls=None, visible=True):
         """hwnd and pid of the top-level window with exactly this caption; fails on timeout."""
-        f = self.call("find", int(timeout * 1000), _hex(caption), _hex(cls or b""), "v" if visible else "-",
+        f = self.call("find", int(scaled(timeout) * 1000), _hex(caption), _hex(cls or b""), "v" if visible else "-",
                       check=False, timeout=timeout + 15)
         if f is None:
             raise AssertionError(f"no window {gbk(caption).decode('gbk')!r} within {timeout} s")
@@ -364,8 +394,8 @@ class Driver:
 
     def msgbox(self, timeout=10.0, caption=None, pid=None):
         """The visible message box (optionally of this caption and process); None on timeout."""
-        f = self.call("msgbox", int(timeout * 1000), _hex(caption or b""), *([pid] if pid else []), check=False,
-                      timeout=timeout + 15)
+        f = self.call("msgbox", int(scaled(timeout) * 1000), _hex(caption or b""), *([pid] if pid else []),
+                      check=False, timeout=timeout + 15)
         if f is None:
             return None
         buttons = {} if f[4] == "-" else {int(b.split(":")[0]): _unhex(b.split(":")[1]) for b in f[4].split(",")}
@@ -429,7 +459,7 @@ class Driver:
 
     def wait_exit(self, pid, timeout=10.0):
         """Exit code of a Windows process (watch it first), or None while it runs."""
-        f = self.call("wait", pid, int(timeout * 1000), check=False, timeout=timeout + 15)
+        f = self.call("wait", pid, int(scaled(timeout) * 1000), check=False, timeout=timeout + 15)
         return None if f is None else int(f[0])
 
     def kill(self, pid, code=1):
@@ -618,7 +648,7 @@ class BenchCase(unittest.TestCase):
         self.driver.close()
 
     def exe(self, rel):
-        return win64_exe(rel)
+        return build_exe(rel)
 
     def start(self, exe, args=(), cwd=None, name=None, file_size_limit=None):
         p = Program(exe, args, cwd, self.log_dir, name, file_size_limit)

@@ -31,7 +31,7 @@ def main():
     if on_screen:
         env["DISPLAY"] = user_display
     server = bench.ContentServer(os.path.join(bench.REPO, "demo"), os.path.join(out_dir, "logs"))
-    program = bench.Program(bench.win64_exe(READER), log_dir=os.path.join(out_dir, "logs"))
+    program = bench.Program(bench.build_exe(READER), log_dir=os.path.join(out_dir, "logs"))
     try:
         if on_screen:
             print(f"demo: the reader runs on {user_display}; close it to end the demo")

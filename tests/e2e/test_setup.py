@@ -19,7 +19,7 @@ TASKBAR_BUTTON = (119, 757)  # the first taskbar button of the virtual desktop: 
 
 
 def built(rel):
-    with open(bench.win64_exe(rel), "rb") as f:
+    with open(bench.build_exe(rel), "rb") as f:
         return f.read()
 
 
@@ -139,7 +139,7 @@ class SetupCase(bench.BenchCase):
         folder = bench.prefix_path(INSTALL)
         os.makedirs(folder)
         for rel in ("reader/墨桐轩美文.exe", "unsetup/unsetup.exe"):
-            shutil.copy(bench.win64_exe(rel), folder)
+            shutil.copy(bench.build_exe(rel), folder)
         for how in ("escape", "cancel"):
             prog = self.start(bench.prefix_path(INSTALL + "unsetup.exe"), name=f"unsetup-{how}")
             removal, pid = self.find_removal_window()

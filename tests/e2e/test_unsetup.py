@@ -98,8 +98,8 @@ class UnsetupCase(bench.BenchCase):
         for folder in (INSTALL, START_MENU):
             unix = bench.prefix_path(folder)
             os.makedirs(unix)
-            shutil.copy(bench.win64_exe("reader/墨桐轩美文.exe"), unix)
-            shutil.copy(bench.win64_exe("unsetup/unsetup.exe"), unix)
+            shutil.copy(bench.build_exe("reader/墨桐轩美文.exe"), unix)
+            shutil.copy(bench.build_exe("unsetup/unsetup.exe"), unix)
 
     def child_at(self, hwnd, left, top):
         for c in self.driver.children(hwnd):
@@ -150,7 +150,7 @@ class Copies(UnsetupCase):
                 folder = bench.prefix_path(f"{COPIES}{number}\\")
                 os.makedirs(folder)
                 copy = os.path.join(folder, name)
-                shutil.copy(bench.win64_exe("unsetup/unsetup.exe"), copy)
+                shutil.copy(bench.build_exe("unsetup/unsetup.exe"), copy)
                 for decoy in decoys:
                     with open(os.path.join(folder, decoy), "wb") as f:
                         f.write(b"decoy " + gbk(decoy))
@@ -264,7 +264,7 @@ class DeleteDirectoryOnScratchDrive(bench.BenchCase):
     def delete_directory(self, path, cwd):
         args = ["deldir", bench._hex(path)] + ([bench._hex(cwd)] if cwd else [])
         self.runs = getattr(self, "runs", 0) + 1
-        prog = self.start(bench.win64_exe("tests/e2e/net_probe.exe"), args, name=f"net_probe-{self.runs}")
+        prog = self.start(bench.build_exe("tests/e2e/net_probe.exe"), args, name=f"net_probe-{self.runs}")
         self.assertEqual(prog.wait(60), 0, path)
         with open(prog.stdout_path, "rb") as f:
             return f.read().splitlines()[-1].strip()

@@ -193,6 +193,20 @@ void input_mouse(int x, int y, DWORD flags) {
     SendInput(1, &in, sizeof in);
 }
 
+// SendInput goes to the focus of the foreground thread: bring h's top-level window to the
+// foreground and, for a control, give it the focus through its thread's input state (its page may
+// have moved the focus elsewhere).
+void focus_for_input(HWND h) {
+    HWND top = GetAncestor(h, GA_ROOT);
+    SetForegroundWindow(top ? top : h);
+    if (!top || top == h) return;
+    DWORD target = GetWindowThreadProcessId(h, nullptr), self = GetCurrentThreadId();
+    if (target != self && AttachThreadInput(self, target, TRUE)) {
+        SetFocus(h);
+        AttachThreadInput(self, target, FALSE);
+    }
+}
+
 // Key lists: comma-separated virtual-key codes in hex; "+vk" holds a key down, "-vk" lets it go.
 struct KeyStroke {
     WORD vk;
@@ -357,11 +371,11 @@ Reply run(const Args& a) {
         return ok();
     }
     // keys <hwnd> <list>: posted WM_KEYDOWN/UP to hwnd. input <hwnd|0> <list>: SendInput after
-    // bringing hwnd to the foreground. chars <hwnd> <hex>: one posted WM_CHAR per byte.
+    // bringing hwnd to the foreground and the focus. chars <hwnd> <hex>: one posted WM_CHAR per byte.
     if (c == "keys" || c == "input") {
         NEED(2);
         HWND h = to_hwnd(a[1]);
-        if (c == "input" && h) SetForegroundWindow(h);
+        if (c == "input" && h) focus_for_input(h);
         for (const KeyStroke& k : parse_keys(a[2])) {
             if (c == "input") {
                 if (k.phase != 2) input_key(k.vk, false);
