@@ -45,9 +45,14 @@ case $road in
     wine=$run_dir/bin/wine wineserver=$run_dir/bin/wineserver ;;
   *) die "MT_WINE_ROAD must be host, wine10 or release, not '$road'" ;;
 esac
-# Probe programs of the bench are built for the architecture of the programs under test.
-cc=x86_64-w64-mingw32-gcc time_scale=${MT_TIME_SCALE:-1}
-[[ $road == release ]] && cc=i686-w64-mingw32-gcc time_scale=${MT_TIME_SCALE:-3}
+# Probe programs of the bench are built for the architecture of the programs under test. The tests
+# start 32-bit programs with the 32-bit loader: from the 64-bit one they would run in a child of
+# start.exe, not in the process the test holds. Wine's own tools then see the registry as the
+# 32-bit programs do.
+cc=x86_64-w64-mingw32-gcc time_scale=${MT_TIME_SCALE:-1} prog_wine=$wine
+if [[ $road == release ]]; then
+  cc=i686-w64-mingw32-gcc time_scale=${MT_TIME_SCALE:-3} prog_wine=$run_dir/bin/wine32
+fi
 command -v Xvfb >/dev/null || die "Xvfb is missing (scripts/install-packages.sh)"
 command -v xdpyinfo >/dev/null || die "xdpyinfo is missing (scripts/install-packages.sh)"
 command -v $cc >/dev/null || die "$cc is missing"
@@ -66,7 +71,7 @@ mkdir -p "$run_dir/prefix" "$run_dir/home/Desktop" "$run_dir/screenshots" "$run_
 if [[ $road != host ]]; then
   # exec all the way down: the pid a test holds is the Wine process itself (pause, kill).
   mkdir -p "$run_dir/bin"
-  for w in wine:$loader wineserver:$server; do
+  for w in wine:$loader wine32:/usr/lib/wine/wine wineserver:$server; do
     cat >"$run_dir/bin/${w%%:*}" <<EOF
 #!/bin/sh
 # ${w#*:} of the root $MT_WINE_ROOT, in the current folder; only inside tests/e2e/in-root.sh.
@@ -99,7 +104,7 @@ cat >"$run_dir/env.sh" <<EOF
 # Written by tests/e2e/bench-up.sh; source it to run programs in the bench.
 export MT_RUN_DIR='$run_dir'
 export MT_WINE_ROAD='$road'
-export MT_WINE='$wine'
+export MT_WINE='$prog_wine'
 export MT_WINESERVER='$wineserver'
 export MT_TIME_SCALE='$time_scale'
 export DISPLAY='$display'

@@ -211,7 +211,38 @@ class Program:
             self.proc = subprocess.Popen([env["MT_WINE"], exe, *args], cwd=cwd or os.path.dirname(exe), env=env,
                                          stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                          preexec_fn=_file_size_limit(file_size_limit) if file_size_limit else None)
-        self.pid = self.proc.pid
+        self._exe_name = os.path.basename(exe).lower()
+        self._pid = None if env.get("MT_WINE_ROAD") == "release" else self.proc.pid
+
+    @property
+    def pid(self):
+        """Linux pid of the program's process. The 32-bit Wine started from Linux runs the program in
+        a process of its own beside the one started here (which waits for it and passes on its exit
+        code): that one is found by its command line, the newest of that name not taken yet."""
+        if self._pid is None:
+            self._pid = wait_until(self._find_program_process, 10, f"the process of {self.name}")
+            Program._taken.add(self._pid)
+        return self._pid
+
+    _taken = set()
+
+    def _find_program_process(self):
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) <= self.proc.pid or int(entry) in Program._taken:
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    argv = f.read().split(b"\0")
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+            if ppid != self.proc.pid and len(argv) > 2 and argv[1].endswith(b"/wine"):
+                name = argv[2].decode("utf-8", "replace").replace("\\", "/").rsplit("/", 1)[-1].lower()
+                if name == self._exe_name:
+                    found.append(int(entry))
+        return min(found) if found else None
 
     def running(self):
         return self.proc.poll() is None
@@ -234,6 +265,13 @@ class Program:
         return self.proc.wait(scaled(timeout))
 
     def end(self):
+        # Ending the process started here would leave the program's own process running.
+        own = self._pid if self._pid is not None else (self.proc.poll() is None and self._find_program_process())
+        if own and own != self.proc.pid and self.proc.poll() is None:
+            try:
+                os.kill(own, signal.SIGKILL)
+            except OSError:
+                pass
         if self.proc.poll() is None:
             self.proc.kill()
             try:

@@ -303,7 +303,8 @@ class SetupCase(bench.BenchCase):
              "无法创建文件夹：C:\\Program Files\\dravu", None),
             ("the uninstaller held open by another program", uninstaller_held_open, None, 3,
              "无法写入文件：" + INSTALL + "unsetup.exe", {"墨桐轩美文.exe": reader, "unsetup.exe": b"stub!"}),
-            ("a full disk", lambda: None, 1 << 20, 3, "无法写入文件：" + INSTALL + "墨桐轩美文.exe", {}),
+            # the disk fills half-way through the reader, whatever the build's size
+            ("a full disk", lambda: None, len(reader) // 2, 3, "无法写入文件：" + INSTALL + "墨桐轩美文.exe", {}),
         ]
         for name, prepare, limit, presses, message, left in cases:
             with self.subTest(name):
