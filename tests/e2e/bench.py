@@ -234,9 +234,9 @@ class Program:
             try:
                 with open(f"/proc/{entry}/cmdline", "rb") as f:
                     argv = f.read().split(b"\0")
-                with open(f"/proc/{entry}/stat") as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            except OSError:
+                with open(f"/proc/{entry}/stat", "rb") as f:  # the name in it may be cut mid-character
+                    ppid = int(f.read().rsplit(b")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
                 continue
             if ppid != self.proc.pid and len(argv) > 2 and argv[1].endswith(b"/wine"):
                 name = argv[2].decode("utf-8", "replace").replace("\\", "/").rsplit("/", 1)[-1].lower()
