@@ -14,7 +14,10 @@ scripts/build-deps.sh
 scripts/build.sh
 scripts/wine-root.sh >/dev/null
 
-ctest --test-dir "$root/build/host" -LE e2e --output-on-failure -j "$(nproc)" --timeout 600
+unit_rc=0
+ctest --test-dir "$root/build/host" -LE e2e --output-on-failure -j "$(nproc)" --timeout 600 \
+  2>&1 | tee "$root/build/unit.log" || unit_rc=$?
+((unit_rc == 0)) || exit "$unit_rc"
 
 base=${MT_DISPLAY_BASE:-97}
 serial=${MT_E2E_SERIAL:-$(( $(nproc) < 6 ))}
@@ -42,4 +45,14 @@ for i in "${!roads[@]}"; do
   echo "== $label"; sed -n '/tests passed\|tests failed/,$p' "build/$label.log"
   grep -E '^(FAIL|ERROR):|Error' "build/$label.log" | head -40
 done
+# One closing count over the unit tests and the three roads, from ctest's "N% tests passed, F tests
+# failed out of T" of each.
+total=0 bad=0
+for log in build/unit.log build/e2e.log build/e2e-wine10.log build/e2e-release.log; do
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" 2>/dev/null | tail -n 1 || true)
+  [[ -n $line ]] || continue
+  bad=$((bad + $(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")))
+  total=$((total + $(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")))
+done
+echo "tests: $((total - bad)) passed, $bad failed"
 exit $failed

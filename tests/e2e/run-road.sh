@@ -12,6 +12,6 @@ if [[ ${MT_WINE_ROAD:-host} != host && -z ${MT_WINE_ROOT:-} ]]; then
   exec "$here/in-root.sh" "$0" "$@"
 fi
 "$here/bench-up.sh" || exit 1
-ctest --test-dir "$repo/build/host" -L "^$label\$" -R "$regex" --output-on-failure; rc=$?
+ctest --test-dir "$repo/build/host" -L "^$label\$" -R "$regex" --no-tests=error --output-on-failure; rc=$?
 "$here/bench-down.sh"
 exit $rc
