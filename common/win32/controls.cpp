@@ -63,7 +63,9 @@ void paint_buffered(Control& control, void (*draw)(Control& control, HDC dc, con
     if (client.right > 0 && client.bottom > 0) {
         BackBuffer memory(dc, client.right, client.bottom);
         draw(control, memory, client);
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        const RECT& r = paint.rcPaint;  // the paint DC is clipped to it all the same
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top,
+               SRCCOPY);
     }
     EndPaint(control.hwnd, &paint);
 }

@@ -75,21 +75,6 @@ void draw_tabs(Control& tab, HDC memory, const RECT& client) {
     }
 }
 
-void paint_tab(Control& tab) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(tab.hwnd, &paint);
-    RECT client{};
-    GetClientRect(tab.hwnd, &client);
-    if (client.right > 0 && client.bottom > 0) {
-        BackBuffer memory(dc, client.right, client.bottom);
-        draw_tabs(tab, memory, client);
-        const RECT& r = paint.rcPaint;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top,
-               SRCCOPY);
-    }
-    EndPaint(tab.hwnd, &paint);
-}
-
 }  // namespace
 
 COLORREF page_ground(const Control& tab) { return palette_colour(tab, ground); }
@@ -149,7 +134,7 @@ bool message(Control& tab, UINT& message, WPARAM, LPARAM, LRESULT& result) {
             result = 1;
             return true;
         case WM_PAINT:
-            paint_tab(tab);
+            paint_buffered(tab, draw_tabs);
             result = 0;
             return true;
         default:
